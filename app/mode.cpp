@@ -1,0 +1,15 @@
+#include "mode.h"
+
+Mode modeFromArguments(const QStringList &arguments)
+{
+    if (arguments.size() < 2 || arguments.at(1).size() < 2)
+        return Mode::Configuration;
+
+    // Compared as a whole character: U+0173 has the low byte of 's' but is not 's'.
+    const QChar letter = arguments.at(1).at(1).toLower();
+    if (letter == QLatin1Char('p'))
+        return Mode::Preview;
+    if (letter == QLatin1Char('s'))
+        return Mode::Saver;
+    return Mode::Configuration;
+}

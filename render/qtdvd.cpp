@@ -1,0 +1,136 @@
+#include "qtdvd.h"
+
+#include "qvgeometryrectangle.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QOpenGLShaderProgram>
+#include <QTimerEvent>
+
+QtDvd::QtDvd(QWidget *parent)
+    : QOpenGLWidget(parent),
+      logPath(QCoreApplication::applicationDirPath() + QStringLiteral("/Lumbo2.log"))
+{
+    clock.start();
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    QSurfaceFormat surfaceFormat = format();
+    surfaceFormat.setSamples(4);
+    setFormat(surfaceFormat);
+
+    geometry = std::make_unique<QvGeometryRectangle>(this);
+}
+
+// The owning pointers delete the program and then the geometry; deleting a child takes it out of
+// the object tree first, so the widget's own clean-up never deletes it again.
+QtDvd::~QtDvd()
+{
+    // The buffers and the program belong to this widget's context: free them while it is current.
+    makeCurrent();
+    program.reset();
+    geometry.reset();
+    doneCurrent();
+}
+
+QSize QtDvd::minimumSizeHint() const
+{
+    return QSize(logicalDpiX() * 3 / 2, logicalDpiY());
+}
+
+QSize QtDvd::sizeHint() const
+{
+    return minimumSizeHint() * 2.0;
+}
+
+// Every timer event asks for a repaint, whichever timer sent it: derived windows forward theirs.
+void QtDvd::timerEvent(QTimerEvent *event)
+{
+    QOpenGLWidget::timerEvent(event);
+    update();
+}
+
+void QtDvd::initializeGL()
+{
+    initializeOpenGLFunctions();
+    glEnable(GL_MULTISAMPLE);
+    glEnable(GL_POLYGON_SMOOTH);
+    glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+    geometry->build();
+    setupProjection();
+    loadShaders();
+    startTimer(25, Qt::CoarseTimer);
+}
+
+void QtDvd::resizeGL(int w, int h)
+{
+    glViewport(0, 0, w, h);
+    setupProjection();
+}
+
+// One unit per widget pixel with the origin in the bottom-left corner; the model-view matrix is
+// left as the current matrix, which paintGL relies on.
+void QtDvd::setupProjection()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width(), 0, height(), -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void QtDvd::paintGL()
+{
+    // A program that failed to build ignores uniforms anyway; skipping them keeps the library
+    // from warning about it forty times a second.
+    if (program->isLinked()) {
+        // The fragment shader counts pixels in gl_FragCoord, which are device pixels: on a
+        // scaled display the drawn framebuffer is larger than the widget's logical size.
+        const qreal pixelRatio = devicePixelRatioF();
+        program->setUniformValue("iHeight", float(qRound(height() * pixelRatio)));
+        program->setUniformValue("iTime", animationTime());
+        program->setUniformValue("iWidth", float(qRound(width() * pixelRatio)));
+    }
+
+    // The rectangle's corners at +-0.5 land on the widget's corners.
+    glPushMatrix();
+    glScaled(width(), height(), 1.0);
+    glTranslated(0.5, 0.5, 0.0);
+    geometry->draw();
+    glPopMatrix();
+}
+
+void QtDvd::freezeTime(float iTime)
+{
+    frozenTime = iTime;
+}
+
+float QtDvd::animationTime() const
+{
+    if (frozenTime)
+        return *frozenTime;
+    // Half the elapsed seconds, taken in single precision like the shader's own arithmetic.
+    return float(clock.elapsed()) * 0.0005f;
+}
+
+void QtDvd::loadShaders()
+{
+    makeCurrent();
+    program = std::make_unique<QOpenGLShaderProgram>(this);
+
+    // bind() links the program first, as it is not linked yet, and then puts it in use; it stays
+    // in use for the life of the context.
+    const bool built = program->create()
+        && program->addShaderFromSourceFile(QOpenGLShader::Vertex, QStringLiteral(":/vertex.glsl"))
+        && program->addShaderFromSourceFile(QOpenGLShader::Fragment,
+                                            QStringLiteral(":/fragment.glsl"))
+        && program->bind() && program->link();
+    if (built)
+        return;
+
+    // The program's log is the driver's report on what failed, or empty when a source could not
+    // be read. Opening write-only empties an older log; a failed open is not reported.
+    QFile log(logPath);
+    log.open(QIODevice::WriteOnly);
+    log.write(program->log().toUtf8());
+    log.close();
+}

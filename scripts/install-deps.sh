@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and running Lumbo3 need; with --tests, also what the
+# test suite drives (virtual displays, X input and clipboard tools, the Windows cross tools and
+# wine). Installs only what is missing, so a prepared machine needs no network.
+set -euo pipefail
+
+packages=(
+    cmake g++ make pkg-config
+    qtbase5-dev libx11-dev libxcb1-dev     # Qt 5.15 with its GL classes; xcb for the preview layer
+    xvfb xauth libgl1-mesa-dri             # a virtual display with software GL
+    xdotool xclip                          # X input and clipboard, for the run script too
+)
+if [ "${1:-}" = "--tests" ]; then
+    packages+=(
+        xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils  # two screens side by side
+        x11-utils
+        g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 icoutils wine64 # Windows-side checks
+        clang-format
+    )
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
+        || missing+=("$package")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+    sudo=sudo
+else
+    sudo=
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+$sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
