@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+// What preview mode needs to know of a foreign window, the screen-saver host's, given by its
+// native handle. One implementation per platform; CMake picks the file. Plain C++ on purpose, so
+// that the Windows file also builds and runs in its own checks without Qt.
+namespace HostWindow {
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+// Makes the native window `child` a child of `host`; the child then draws inside the host's
+// client area, positioned relative to it.
+void adopt(std::int64_t child, std::int64_t host);
+
+// The size of the host's client area in pixels; an empty size when it cannot be read.
+Size clientSize(std::int64_t host);
+
+// Whether the handle names a window that exists now. Never aborts the process for a handle
+// that names no window.
+bool exists(std::int64_t host);
+
+} // namespace HostWindow
