@@ -1,0 +1,37 @@
+#include "framerenderer.h"
+
+#include <QOpenGLShaderProgram>
+
+FrameRenderer::FrameRenderer(int samples, QWidget *parent) : QtDvd(parent)
+{
+    // QtDvd asks for 4 samples; the format must be settled before the widget is first shown.
+    QSurfaceFormat surfaceFormat = format();
+    surfaceFormat.setSamples(samples);
+    setFormat(surfaceFormat);
+
+    // The widget gets its GL context and framebuffer as usual but never appears; its size is
+    // then not bound by the screen's.
+    setAttribute(Qt::WA_DontShowOnScreen);
+}
+
+QImage FrameRenderer::render(const QSize &size, float iTime)
+{
+    if (size.isEmpty())
+        return {};
+    freezeTime(iTime);
+    resize(size);
+    if (!isVisible())
+        show();
+
+    // Draws the frame afresh through paintGL and reads back the resolved samples.
+    const QImage frame = grabFramebuffer();
+    if (frame.isNull() || frame.size() != size * devicePixelRatioF())
+        return {};
+    return frame.convertToFormat(QImage::Format_RGB32);
+}
+
+bool FrameRenderer::shadersLinked() const
+{
+    const auto *program = findChild<QOpenGLShaderProgram *>();
+    return program && program->isLinked();
+}

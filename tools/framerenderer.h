@@ -1,0 +1,30 @@
+#pragma once
+
+#include "qtdvd.h"
+
+#include <QImage>
+#include <QSize>
+
+// Draws single frames of the animation offscreen, at any size and any "iTime", through the very
+// shader program, geometry and uniforms that the saver's windows use: it is a QtDvd whose time is
+// pinned, kept off the screen, and read back with grabFramebuffer().
+//
+// Needs a QApplication on a platform with OpenGL (xcb on an X display; under Xvfb, Mesa's
+// llvmpipe). The shader sources are read from the resource bundle when the first frame is drawn,
+// so link the program's bundle (lumbo_shaders) or serve others before that.
+class FrameRenderer : public QtDvd
+{
+    Q_OBJECT
+
+public:
+    // samples: multisampling of the frame, as the saver's 4 by default; 0 draws without it.
+    explicit FrameRenderer(int samples = 4, QWidget *parent = nullptr);
+
+    // One frame of size pixels at the given "iTime". Row 0 is the top of the screen, as in a
+    // screenshot; the image is opaque (the shader's alpha does not reach the screen). Returns a
+    // null image if the frame could not be drawn (for example a size beyond what GL can hold).
+    QImage render(const QSize &size, float iTime);
+
+    // True once a frame has been drawn and the shader program built and linked.
+    bool shadersLinked() const;
+};
