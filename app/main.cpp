@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QSharedPointer>
 
+#include <cstdio>
+
 namespace {
 
 // One full-screen window per screen. Every window is placed on its screen before any is shown:
@@ -30,9 +32,25 @@ int runSaver()
     return QApplication::exec();
 }
 
+// The host passes its window's handle after the mode argument. Without a handle, or with one
+// that names no window within a few seconds, there is nothing to draw into: say so and end at
+// once rather than sleep for good.
 int runPreview(const QStringList &arguments)
 {
-    auto *preview = new QtPreview(arguments.value(2), nullptr);
+    const QString name = QCoreApplication::applicationName();
+    if (arguments.size() < 3) {
+        std::fprintf(stderr, "%s: preview mode needs the host window's handle after %s\n",
+                     qPrintable(name), qPrintable(arguments.at(1)));
+        return 2;
+    }
+    const QString handle = arguments.at(2);
+    if (!QtPreview::waitForHost(handle)) {
+        std::fprintf(stderr, "%s: no host window has the handle \"%s\"\n", qPrintable(name),
+                     qPrintable(handle));
+        return 1;
+    }
+
+    auto *preview = new QtPreview(handle, nullptr);
     preview->show();
     const int exitCode = QApplication::exec();
     delete preview;

@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     qtbase5-dev libx11-dev libxcb1-dev     # Qt 5.15 with its GL classes; xcb for the preview layer
+    libqt5x11extras5-dev                   # Qt's own X connection, which the preview layer uses
     xvfb xauth libgl1-mesa-dri             # a virtual display with software GL
     xdotool xclip                          # X input and clipboard, for the run script too
 )
