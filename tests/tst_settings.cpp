@@ -446,22 +446,29 @@ void TestSettings::executableEnds()
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     } else {
         // The same dialog built here, under the program's name, shows where OK sits in the
-        // program's window; the sizes agreeing makes sure the two are laid out alike.
-        const QString name = QCoreApplication::applicationName();
-        QCoreApplication::setApplicationName(QStringLiteral("Lumbo3"));
-        QtSettings twin;
-        QCoreApplication::setApplicationName(name);
-        twin.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&twin));
-        QPushButton *ok = twin.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
-        const QPoint okCentre = ok->mapTo(&twin, ok->rect().center());
-        QString geometry;
-        QVERIFY(xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window},
+        // program's window; the sizes agreeing makes sure the two are laid out alike. It opens in
+        // the screen's corner, clear of the program's dialog in the middle, and is gone before
+        // the click.
+        QPoint okCentre;
+        {
+            const QString name = QCoreApplication::applicationName();
+            QCoreApplication::setApplicationName(QStringLiteral("Lumbo3"));
+            QtSettings twin;
+            QCoreApplication::setApplicationName(name);
+            twin.move(0, 0);
+            twin.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&twin));
+            QPushButton *ok = twin.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+            okCentre = ok->mapTo(&twin, ok->rect().center());
+            QString geometry;
+            QVERIFY(
+                xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window},
                         &geometry));
-        QVERIFY2(geometry.contains(QStringLiteral("WIDTH=%1\n").arg(twin.width()))
-                     && geometry.contains(QStringLiteral("HEIGHT=%1\n").arg(twin.height())),
-                 qPrintable(geometry));
-        twin.hide();
+            QVERIFY2(geometry.contains(QStringLiteral("WIDTH=%1\n").arg(twin.width()))
+                         && geometry.contains(QStringLiteral("HEIGHT=%1\n").arg(twin.height())),
+                     qPrintable(geometry));
+        }
+        QTest::qWait(100);
         QVERIFY(
             xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
                      QStringLiteral("--window"), window, QString::number(okCentre.x()),
