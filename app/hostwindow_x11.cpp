@@ -40,7 +40,8 @@ void adopt(std::int64_t child, std::int64_t host)
         return;
     // Checked, so that a BadWindow for a host that has just gone comes back here instead of
     // being printed by Qt's event reader; waiting for the check also flushes the request.
-    const xcb_void_cookie_t cookie = xcb_reparent_window_checked(conn, childWindow, hostWindow, 0, 0);
+    const xcb_void_cookie_t cookie =
+        xcb_reparent_window_checked(conn, childWindow, hostWindow, 0, 0);
     std::free(xcb_request_check(conn, cookie));
 }
 

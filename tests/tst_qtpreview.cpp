@@ -1,0 +1,375 @@
+// Preview mode against real host windows: the test plays the screen-saver host with plain X
+// windows of its own and runs the real executable with "/p <handle>", or through the
+// XScreenSaver wrapper. Nothing here looks at the picture, only at where the preview sits.
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace {
+
+const QString executable = QStringLiteral(LUMBO_EXECUTABLE);
+const QString wrapper = QStringLiteral(LUMBO_SOURCE_DIR "/scripts/lumbo3-xscreensaver");
+
+// Long enough for a start on a busy machine; the program's own wait for a host is a few seconds.
+constexpr int embedTimeoutMs = 30000;
+constexpr int exitTimeoutMs = 20000;
+// Time given to the preview to react wrongly (resize, input) before checking it did not: more
+// than one tick of its 1000 ms timer.
+constexpr int settleMs = 1500;
+
+// The host side: a connection of its own, as another program would have, making plain windows.
+class HostDisplay
+{
+public:
+    HostDisplay()
+        : conn(xcb_connect(nullptr, nullptr))
+    {
+        if (!xcb_connection_has_error(conn))
+            screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+    }
+    ~HostDisplay() { xcb_disconnect(conn); }
+
+    bool isOpen() const { return screen != nullptr; }
+
+    xcb_window_t newId() { return xcb_generate_id(conn); }
+
+    // A mapped top-level window; with an id from newId() when given, to appear late.
+    xcb_window_t createHost(const QRect &geometry, xcb_window_t id = 0)
+    {
+        if (!id)
+            id = newId();
+        const uint32_t values[] = {screen->black_pixel};
+        xcb_create_window(conn, XCB_COPY_FROM_PARENT, id, screen->root, geometry.x(), geometry.y(),
+                          geometry.width(), geometry.height(), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL, values);
+        xcb_map_window(conn, id);
+        sync();
+        return id;
+    }
+
+    void destroy(xcb_window_t window)
+    {
+        xcb_destroy_window(conn, window);
+        sync();
+    }
+
+    void resize(xcb_window_t window, const QSize &size)
+    {
+        const uint32_t values[] = {uint32_t(size.width()), uint32_t(size.height())};
+        xcb_configure_window(conn, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                             values);
+        sync();
+    }
+
+    QVector<xcb_window_t> children(xcb_window_t window)
+    {
+        QVector<xcb_window_t> result;
+        xcb_query_tree_reply_t *tree =
+            xcb_query_tree_reply(conn, xcb_query_tree(conn, window), nullptr);
+        if (!tree)
+            return result;
+        const xcb_window_t *ids = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+            result.append(ids[i]);
+        std::free(tree);
+        return result;
+    }
+
+    // The window's rectangle inside its parent.
+    QRect geometry(xcb_window_t window)
+    {
+        xcb_get_geometry_reply_t *reply =
+            xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
+        if (!reply)
+            return {};
+        const QRect rect(reply->x, reply->y, reply->width, reply->height);
+        std::free(reply);
+        return rect;
+    }
+
+    bool isViewable(xcb_window_t window)
+    {
+        xcb_get_window_attributes_reply_t *reply = xcb_get_window_attributes_reply(
+            conn, xcb_get_window_attributes(conn, window), nullptr);
+        const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(reply);
+        return viewable;
+    }
+
+private:
+    // A round trip, so that every request so far has reached the server.
+    void sync() { std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr)); }
+
+    xcb_connection_t *conn;
+    xcb_screen_t *screen = nullptr;
+};
+
+} // namespace
+
+class TestQtPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void followsHost_data();
+    void followsHost();
+    void ignoresInput();
+    void waitsForLateHost();
+    void refusesHandle_data();
+    void refusesHandle();
+    void xscreensaverWrapper_data();
+    void xscreensaverWrapper();
+
+private:
+    // The single window the preview put into the host, once it is there and mapped.
+    void waitForPreview(xcb_window_t host, QProcess &preview, xcb_window_t *child);
+    void endByDestroyingHost(xcb_window_t host, QProcess &preview);
+
+    HostDisplay display;
+    QVector<xcb_window_t> hosts;
+    xcb_window_t liveHost = 0;
+    xcb_window_t goneHost = 0;
+};
+
+void TestQtPreview::initTestCase()
+{
+    QVERIFY2(display.isOpen(), "no X display");
+    QVERIFY(QFileInfo(executable).isExecutable());
+    // For the refused handles: a window that stays and must never be adopted, and one that is gone.
+    liveHost = display.createHost(QRect(40, 40, 200, 100));
+    goneHost = display.createHost(QRect(60, 60, 50, 50));
+    display.destroy(goneHost);
+}
+
+void TestQtPreview::cleanup()
+{
+    for (xcb_window_t host : qAsConst(hosts))
+        display.destroy(host);
+    hosts.clear();
+}
+
+void TestQtPreview::waitForPreview(xcb_window_t host, QProcess &preview, xcb_window_t *child)
+{
+    *child = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(!display.children(host).isEmpty()
+                                 || preview.state() == QProcess::NotRunning,
+                             embedTimeoutMs);
+    const QVector<xcb_window_t> children = display.children(host);
+    QVERIFY2(children.size() == 1, preview.readAllStandardError().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(display.isViewable(children.first()), embedTimeoutMs);
+    *child = children.first();
+}
+
+// Destroying the host is how the host ends the preview: the process must notice and exit with 0.
+void TestQtPreview::endByDestroyingHost(xcb_window_t host, QProcess &preview)
+{
+    QCOMPARE(preview.state(), QProcess::Running);
+    hosts.removeOne(host);
+    QElapsedTimer sinceDestroyed;
+    display.destroy(host);
+    sinceDestroyed.start();
+    QVERIFY(preview.waitForFinished(exitTimeoutMs));
+    qInfo("preview exited %lld ms after its host was destroyed", sinceDestroyed.elapsed());
+    QCOMPARE(preview.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(preview.exitCode(), 0);
+}
+
+void TestQtPreview::followsHost_data()
+{
+    QTest::addColumn<QRect>("hostGeometry");
+    QTest::addColumn<QString>("handleText"); // %1 is the host's decimal handle
+
+    QTest::newRow("Windows preview size at the screen origin") << QRect(0, 0, 152, 112) << "%1";
+    // Away from the origin, the preview must still sit at the host's origin, not the screen's.
+    QTest::newRow("away from the screen origin") << QRect(300, 200, 640, 400) << "%1";
+    QTest::newRow("white space around the handle") << QRect(10, 20, 200, 150) << " %1\t";
+    QTest::newRow("plus sign") << QRect(700, 500, 333, 222) << "+%1";
+}
+
+void TestQtPreview::followsHost()
+{
+    QFETCH(QRect, hostGeometry);
+    QFETCH(QString, handleText);
+
+    const xcb_window_t host = display.createHost(hostGeometry);
+    hosts.append(host);
+    QProcess preview;
+    preview.start(executable, {"/p", handleText.arg(host)});
+
+    xcb_window_t child = 0;
+    waitForPreview(host, preview, &child);
+    QVERIFY(child);
+    const QRect filling(QPoint(0, 0), hostGeometry.size());
+    QTRY_COMPARE_WITH_TIMEOUT(display.geometry(child), filling, embedTimeoutMs);
+
+    // The size is taken once at the start: the preview does not follow its host.
+    display.resize(host, hostGeometry.size() + QSize(120, 80));
+    QTest::qWait(settleMs);
+    QCOMPARE(display.geometry(child), filling);
+    display.resize(host, hostGeometry.size() / 2);
+    QTest::qWait(settleMs);
+    QCOMPARE(display.geometry(child), filling);
+
+    endByDestroyingHost(host, preview);
+}
+
+void TestQtPreview::ignoresInput()
+{
+    const QRect hostGeometry(100, 100, 400, 300);
+    const xcb_window_t host = display.createHost(hostGeometry);
+    hosts.append(host);
+    QProcess preview;
+    preview.start(executable, {"/p", QString::number(host)});
+    xcb_window_t child = 0;
+    waitForPreview(host, preview, &child);
+    QVERIFY(child);
+
+    // Clicks with each button, more moves than ever end the saver window, and keys with the
+    // preview focused, S among them.
+    const QString window = QString::number(child);
+    QStringList input{"mousemove", "--window", window, "20", "20", "click", "1", "click", "3",
+                      "click", "2"};
+    for (int move = 0; move < 15; ++move)
+        input << "mousemove" << "--window" << window << QString::number(30 + 20 * move) << "150";
+    input << "windowfocus" << window << "key" << "Escape" << "space" << "s" << "q" << "Return";
+    QProcess xdotool;
+    xdotool.start("xdotool", input);
+    QVERIFY(xdotool.waitForFinished(exitTimeoutMs));
+    QCOMPARE(xdotool.exitCode(), 0);
+
+    QTest::qWait(settleMs);
+    QCOMPARE(preview.state(), QProcess::Running);
+    QCOMPARE(display.children(host), QVector<xcb_window_t>{child});
+    QCOMPARE(display.geometry(child), QRect(QPoint(0, 0), hostGeometry.size()));
+
+    endByDestroyingHost(host, preview);
+}
+
+// A host whose window appears only after the preview has started is waited for.
+void TestQtPreview::waitsForLateHost()
+{
+    const xcb_window_t host = display.newId();
+    QProcess preview;
+    preview.start(executable, {"/p", QString::number(host)});
+    QVERIFY(preview.waitForStarted(exitTimeoutMs));
+    QTest::qWait(1200);
+    QCOMPARE(preview.state(), QProcess::Running);
+
+    const QRect hostGeometry(50, 50, 300, 200);
+    hosts.append(display.createHost(hostGeometry, host));
+    xcb_window_t child = 0;
+    waitForPreview(host, preview, &child);
+    QVERIFY(child);
+    QTRY_COMPARE_WITH_TIMEOUT(display.geometry(child), QRect(QPoint(0, 0), hostGeometry.size()),
+                              embedTimeoutMs);
+
+    endByDestroyingHost(host, preview);
+}
+
+void TestQtPreview::refusesHandle_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    const QString noWindow = QStringLiteral("no host window has the handle");
+    QTest::newRow("no handle") << QStringList{"/p"} << "needs the host window's handle after /p";
+    QTest::newRow("empty") << QStringList{"/p", ""} << noWindow;
+    QTest::newRow("not a number") << QStringList{"/p", "preview"} << noWindow;
+    QTest::newRow("zero") << QStringList{"/p", "0"} << noWindow;
+    // Hex, as XScreenSaver writes ids, reads as 0: the wrapper script converts it.
+    QTest::newRow("hex") << QStringList{"/p", "0x" + QString::number(liveHost, 16)} << noWindow;
+    QTest::newRow("window gone") << QStringList{"/p", QString::number(goneHost)} << noWindow;
+    // X ids are 32-bit: the low bits of this value name a live window, which must not be taken.
+    QTest::newRow("beyond 32 bits")
+        << QStringList{"/p", QString::number((qint64(1) << 32) + liveHost)} << noWindow;
+}
+
+void TestQtPreview::refusesHandle()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    QElapsedTimer clock;
+    clock.start();
+    QProcess preview;
+    preview.start(executable, arguments);
+    QVERIFY(preview.waitForFinished(exitTimeoutMs));
+    qInfo("refused after %lld ms", clock.elapsed());
+    QCOMPARE(preview.exitStatus(), QProcess::NormalExit);
+    QVERIFY(preview.exitCode() != 0);
+    const QString errors = QString::fromLocal8Bit(preview.readAllStandardError());
+    QVERIFY2(errors.contains(message), qPrintable(errors));
+    QVERIFY(display.children(liveHost).isEmpty());
+}
+
+void TestQtPreview::xscreensaverWrapper_data()
+{
+    QTest::addColumn<bool>("variableSet");
+    // The host's id goes in for %1 in lower-case hex padded to eight digits, for %2 in
+    // upper-case hex, for %3 in decimal.
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("message");  // empty when the preview must embed
+
+    QTest::newRow("as XScreenSaver writes it") << true << "0x%2" << QString();
+    QTest::newRow("padded lower-case hex, 0X") << true << "0X%1" << QString();
+    QTest::newRow("not set") << false << QString() << "XSCREENSAVER_WINDOW is not set";
+    QTest::newRow("empty") << true << QString() << "XSCREENSAVER_WINDOW is not set";
+    QTest::newRow("decimal") << true << "%3" << "not a window id in hex";
+    QTest::newRow("trailing text") << true << "0x%1 junk" << "not a window id in hex";
+    QTest::newRow("over 32 bits") << true << "0x100%1" << "not a window id in hex";
+}
+
+void TestQtPreview::xscreensaverWrapper()
+{
+    QFETCH(bool, variableSet);
+    QFETCH(QString, variable);
+    QFETCH(QString, message);
+
+    const xcb_window_t host = display.createHost(QRect(20, 30, 320, 240));
+    hosts.append(host);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LUMBO3", executable);
+    environment.remove("XSCREENSAVER_WINDOW");
+    if (variableSet) {
+        const QString id = QString("%1").arg(host, 8, 16, QChar('0'));
+        QString value = variable;
+        value.replace("%1", id)
+            .replace("%2", QString::number(host, 16).toUpper())
+            .replace("%3", QString::number(host));
+        environment.insert("XSCREENSAVER_WINDOW", value);
+    }
+    QProcess hack;
+    hack.setProcessEnvironment(environment);
+    // XScreenSaver's programs often carry -root; the window variable decides all the same.
+    hack.start(wrapper, {"-root"});
+
+    if (!message.isEmpty()) {
+        QVERIFY(hack.waitForFinished(exitTimeoutMs));
+        QCOMPARE(hack.exitStatus(), QProcess::NormalExit);
+        QVERIFY(hack.exitCode() != 0);
+        const QString errors = QString::fromLocal8Bit(hack.readAllStandardError());
+        QVERIFY2(errors.contains(message), qPrintable(errors));
+        QVERIFY(display.children(host).isEmpty());
+        return;
+    }
+
+    xcb_window_t child = 0;
+    waitForPreview(host, hack, &child);
+    QVERIFY(child);
+    QTRY_COMPARE_WITH_TIMEOUT(display.geometry(child), QRect(0, 0, 320, 240), embedTimeoutMs);
+
+    // XScreenSaver ends a hack with SIGTERM; the wrapper has exec'd, so the program gets it.
+    QElapsedTimer sinceTerminated;
+    hack.terminate();
+    sinceTerminated.start();
+    QVERIFY(hack.waitForFinished(exitTimeoutMs));
+    qInfo("hack ended %lld ms after SIGTERM", sinceTerminated.elapsed());
+}
+
+QTEST_GUILESS_MAIN(TestQtPreview)
+#include "tst_qtpreview.moc"
