@@ -1,0 +1,153 @@
+// Drives the Windows host-window layer of preview mode against real Win32 windows. Here it runs
+// under wine on a virtual display; on Windows it runs as it is. It prints every check and returns
+// the number of failed checks, so 0 means that all passed.
+//
+// The hosts stand in for the screen-saver settings page: its preview area is a child window of
+// the page, and a top-level host covers the other kind. The adopted window stands in for the
+// saver's own: a top-level popup that belongs to no one until it is adopted.
+
+#include "hostwindow.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+int failures = 0;
+
+void check(bool passed, const std::string &what)
+{
+    std::printf("%s: %s\n", passed ? "PASS" : "FAIL", what.c_str());
+    std::fflush(stdout);
+    if (!passed)
+        ++failures;
+}
+
+// The host hands its handle over as decimal text; the layer gets what that text reads as.
+std::int64_t handleOf(HWND window)
+{
+    const std::string text = std::to_string(reinterpret_cast<std::uintptr_t>(window));
+    return std::stoll(text);
+}
+
+std::string sizeText(const HostWindow::Size &size)
+{
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+// Lets wine's display driver catch up with what was just created or destroyed.
+void pumpMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+const wchar_t *const windowClass = L"LumboHostCheck";
+
+HWND createWindow(DWORD style, HWND parent, int width, int height)
+{
+    return CreateWindowExW(0, windowClass, L"Lumbo3 host check", style, 40, 30, width, height,
+                           parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+struct HostCase {
+    const char *name;
+    bool childOfPage; // the preview area inside a settings page, or a top-level window
+    int width;
+    int height;
+};
+
+// Returns the handle of the host, which names no window any more when this returns.
+std::int64_t checkHost(const HostCase &host)
+{
+    const std::string name = host.name;
+    std::printf("-- %s, %dx%d\n", host.name, host.width, host.height);
+
+    HWND page = nullptr;
+    HWND hostWindow = nullptr;
+    if (host.childOfPage) {
+        page = createWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 400, 300);
+        hostWindow = createWindow(WS_CHILD | WS_VISIBLE, page, host.width, host.height);
+    } else {
+        // A popup has no frame, so its client area is exactly the size it was created with.
+        hostWindow = createWindow(WS_POPUP | WS_VISIBLE, nullptr, host.width, host.height);
+    }
+    HWND saver = createWindow(WS_POPUP, nullptr, 64, 48);
+    pumpMessages();
+    check(hostWindow != nullptr && saver != nullptr, name + ": windows created");
+    if (!hostWindow || !saver)
+        return 0;
+    const std::int64_t hostHandle = handleOf(hostWindow);
+    const std::int64_t saverHandle = handleOf(saver);
+
+    check(HostWindow::exists(hostHandle), name + ": exists() is true for the live host");
+    const HostWindow::Size size = HostWindow::clientSize(hostHandle);
+    check(size.width == host.width && size.height == host.height,
+          name + ": clientSize() is " + sizeText(size) + ", created " +
+              std::to_string(host.width) + "x" + std::to_string(host.height));
+
+    HostWindow::adopt(saverHandle, hostHandle);
+    pumpMessages();
+    check(GetAncestor(saver, GA_PARENT) == hostWindow,
+          name + ": adopt() makes the saver's window a child of the host");
+    check(HostWindow::clientSize(hostHandle).width == host.width &&
+              HostWindow::clientSize(hostHandle).height == host.height,
+          name + ": adopting leaves the host's client size as it was");
+
+    DestroyWindow(hostWindow);
+    pumpMessages();
+    check(!HostWindow::exists(hostHandle), name + ": exists() is false once the host is destroyed");
+    const HostWindow::Size gone = HostWindow::clientSize(hostHandle);
+    check(gone.width == 0 && gone.height == 0,
+          name + ": clientSize() of the destroyed host is empty (" + sizeText(gone) + ")");
+
+    if (IsWindow(saver))
+        DestroyWindow(saver);
+    if (page)
+        DestroyWindow(page);
+    pumpMessages();
+    return hostHandle;
+}
+
+} // namespace
+
+int main()
+{
+    WNDCLASSW windowClassInfo{};
+    windowClassInfo.lpfnWndProc = DefWindowProcW;
+    windowClassInfo.hInstance = GetModuleHandleW(nullptr);
+    windowClassInfo.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClassInfo.lpszClassName = windowClass;
+    if (!RegisterClassW(&windowClassInfo)) {
+        std::printf("FAIL: cannot register a window class (error %lu)\n", GetLastError());
+        return 1;
+    }
+
+    // The settings page's preview area has about this size; the top-level host is larger and
+    // not square, so that width and height cannot be confused.
+    checkHost({"preview area inside a settings page", true, 152, 112});
+    const std::int64_t staleHost = checkHost({"top-level host", false, 320, 200});
+
+    std::printf("-- handles that name no window\n");
+    check(!HostWindow::exists(0), "exists(0) is false");
+    const HostWindow::Size none = HostWindow::clientSize(0);
+    check(none.width == 0 && none.height == 0, "clientSize(0) is empty (" + sizeText(none) + ")");
+    // The value an unreadable or stale command line could carry: never a window here.
+    check(!HostWindow::exists(0x7ffffff0), "exists() is false for a made-up handle");
+    check(!HostWindow::exists(-1), "exists(-1) is false");
+    HWND orphan = createWindow(WS_POPUP, nullptr, 64, 48);
+    HostWindow::adopt(handleOf(orphan), staleHost);
+    pumpMessages();
+    check(IsWindow(orphan) && GetAncestor(orphan, GA_PARENT) == GetDesktopWindow(),
+          "adopt() into a destroyed host leaves the window a top-level window");
+    DestroyWindow(orphan);
+
+    std::printf("%d check(s) failed\n", failures);
+    return failures;
+}
