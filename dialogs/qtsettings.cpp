@@ -38,12 +38,14 @@ QtSettings::QtSettings(QWidget *parent)
     groupLayout->addWidget(preview);
 
     auto *linkLabel = new QLabel;
-    linkLabel->setText(links::anchor(QString::fromUtf8(links::tunePage),
-                                     QStringLiteral("%1 %2 Recommended tune %3 %4"))
-                           .arg(QChar(0x2669))
-                           .arg(QChar(0x266A))
-                           .arg(QChar(0x266B))
-                           .arg(QChar(0x266C)));
+    // Quarter note, eighth note, beamed eighths and beamed sixteenths. They go into the visible
+    // text alone, so that a percent sign in an address is never taken for a placeholder.
+    const QString tune = QStringLiteral("%1 %2 Recommended tune %3 %4")
+                             .arg(QChar(0x2669))
+                             .arg(QChar(0x266A))
+                             .arg(QChar(0x266B))
+                             .arg(QChar(0x266C));
+    linkLabel->setText(links::anchor(QString::fromUtf8(links::tunePage), tune));
     linkLabel->setTextFormat(Qt::RichText);
     linkLabel->setTextInteractionFlags(Qt::TextBrowserInteraction);
     // The desktop's handler opens the address; the dialog stays as it is.
