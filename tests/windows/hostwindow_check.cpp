@@ -56,7 +56,8 @@ HWND createWindow(DWORD style, HWND parent, int width, int height)
                            parent, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
-struct HostCase {
+struct HostCase
+{
     const char *name;
     bool childOfPage; // the preview area inside a settings page, or a top-level window
     int width;
@@ -89,15 +90,15 @@ std::int64_t checkHost(const HostCase &host)
     check(HostWindow::exists(hostHandle), name + ": exists() is true for the live host");
     const HostWindow::Size size = HostWindow::clientSize(hostHandle);
     check(size.width == host.width && size.height == host.height,
-          name + ": clientSize() is " + sizeText(size) + ", created " +
-              std::to_string(host.width) + "x" + std::to_string(host.height));
+          name + ": clientSize() is " + sizeText(size) + ", created " + std::to_string(host.width)
+              + "x" + std::to_string(host.height));
 
     HostWindow::adopt(saverHandle, hostHandle);
     pumpMessages();
     check(GetAncestor(saver, GA_PARENT) == hostWindow,
           name + ": adopt() makes the saver's window a child of the host");
-    check(HostWindow::clientSize(hostHandle).width == host.width &&
-              HostWindow::clientSize(hostHandle).height == host.height,
+    check(HostWindow::clientSize(hostHandle).width == host.width
+              && HostWindow::clientSize(hostHandle).height == host.height,
           name + ": adopting leaves the host's client size as it was");
 
     DestroyWindow(hostWindow);
@@ -119,7 +120,7 @@ std::int64_t checkHost(const HostCase &host)
 
 int main()
 {
-    WNDCLASSW windowClassInfo{};
+    WNDCLASSW windowClassInfo {};
     windowClassInfo.lpfnWndProc = DefWindowProcW;
     windowClassInfo.hInstance = GetModuleHandleW(nullptr);
     windowClassInfo.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);

@@ -24,9 +24,8 @@ bool run(const QString &program, const QStringList &arguments, const QString &di
         return false;
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        *error = program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) +
-                 QLatin1String(" failed: ") +
-                 QString::fromLocal8Bit(process.readAllStandardError());
+        *error = program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '))
+            + QLatin1String(" failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
         return false;
     }
     if (output)
@@ -50,7 +49,8 @@ int alignedTo4(int offset)
 }
 
 // One block of a VS_VERSIONINFO resource: a key, a value that is text or bytes, and children.
-struct VersionBlock {
+struct VersionBlock
+{
     QString key;
     bool isText = false;
     QString text; // text values up to their terminating NUL
@@ -122,7 +122,8 @@ bool readVersionBlock(const QByteArray &data, int offset, int end, VersionBlock 
 }
 
 // One entry of the icon group: which image, and what the group says about it.
-struct GroupEntry {
+struct GroupEntry
+{
     int width = 0;
     int height = 0;
     int bitCount = 0;
@@ -148,15 +149,15 @@ QImage decodeBitmapIcon(const QByteArray &data, QString *error)
                      .arg(compression);
         return {};
     }
-    if (width <= 0 || width > 256 || height <= 0 || height > 256 ||
-        40 + width * height * 4 > data.size()) {
+    if (width <= 0 || width > 256 || height <= 0 || height > 256
+        || 40 + width * height * 4 > data.size()) {
         *error = QStringLiteral("bad bitmap size %1x%2").arg(width).arg(height);
         return {};
     }
     QImage image(width, height, QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y) {
-        const uchar *row = reinterpret_cast<const uchar *>(data.constData()) + 40 +
-                           (height - 1 - y) * width * 4;
+        const uchar *row
+            = reinterpret_cast<const uchar *>(data.constData()) + 40 + (height - 1 - y) * width * 4;
         for (int x = 0; x < width; ++x) {
             const uchar *pixel = row + x * 4;
             image.setPixel(x, y, qRgba(pixel[2], pixel[1], pixel[0], pixel[3]));
@@ -206,10 +207,10 @@ bool TestWinResources::extract(const QString &type, const QString &name, QByteAr
 
 void TestWinResources::initTestCase()
 {
-    const QString windres =
-        QStandardPaths::findExecutable(QStringLiteral("x86_64-w64-mingw32-windres"));
-    const QString compiler =
-        QStandardPaths::findExecutable(QStringLiteral("x86_64-w64-mingw32-gcc"));
+    const QString windres
+        = QStandardPaths::findExecutable(QStringLiteral("x86_64-w64-mingw32-windres"));
+    const QString compiler
+        = QStandardPaths::findExecutable(QStringLiteral("x86_64-w64-mingw32-gcc"));
     wrestool = QStandardPaths::findExecutable(QStringLiteral("wrestool"));
     icotool = QStandardPaths::findExecutable(QStringLiteral("icotool"));
     if (windres.isEmpty() || compiler.isEmpty())
@@ -412,11 +413,11 @@ void TestWinResources::fixedVersion()
     const QByteArray &fixed = version.bytes;
     QCOMPARE(fixed.size(), 52);
     QCOMPARE(dword(fixed, 0), 0xFEEF04BDu); // the VS_FIXEDFILEINFO signature
-    QCOMPARE(dword(fixed, 8), 0u);          // file version 0,0 ...
-    QCOMPARE(dword(fixed, 12), 0u);         // ... 0,0
-    QCOMPARE(dword(fixed, 16), 0u);         // product version 0,0 ...
-    QCOMPARE(dword(fixed, 20), 0u);         // ... 0,0
-    QCOMPARE(dword(fixed, 36), 1u);         // VFT_APP: an application
+    QCOMPARE(dword(fixed, 8), 0u); // file version 0,0 ...
+    QCOMPARE(dword(fixed, 12), 0u); // ... 0,0
+    QCOMPARE(dword(fixed, 16), 0u); // product version 0,0 ...
+    QCOMPARE(dword(fixed, 20), 0u); // ... 0,0
+    QCOMPARE(dword(fixed, 36), 1u); // VFT_APP: an application
 }
 
 void TestWinResources::versionStrings_data()
@@ -424,13 +425,15 @@ void TestWinResources::versionStrings_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("ProductName") << "ProductName" << "Lumbo3";
-    QTest::newRow("OriginalFilename") << "OriginalFilename" << "Lumbo3.scr";
-    QTest::newRow("FileVersion") << "FileVersion" << "0.0.0.0";
-    QTest::newRow("ProductVersion") << "ProductVersion" << "0.0.0.0";
-    QTest::newRow("CompanyName") << "CompanyName" << "";
-    QTest::newRow("FileDescription") << "FileDescription" << "";
-    QTest::newRow("LegalCopyright") << "LegalCopyright" << "";
+    QTest::newRow("ProductName") << QStringLiteral("ProductName") << QStringLiteral("Lumbo3");
+    QTest::newRow("OriginalFilename")
+        << QStringLiteral("OriginalFilename") << QStringLiteral("Lumbo3.scr");
+    QTest::newRow("FileVersion") << QStringLiteral("FileVersion") << QStringLiteral("0.0.0.0");
+    QTest::newRow("ProductVersion")
+        << QStringLiteral("ProductVersion") << QStringLiteral("0.0.0.0");
+    QTest::newRow("CompanyName") << QStringLiteral("CompanyName") << QStringLiteral("");
+    QTest::newRow("FileDescription") << QStringLiteral("FileDescription") << QStringLiteral("");
+    QTest::newRow("LegalCopyright") << QStringLiteral("LegalCopyright") << QStringLiteral("");
 }
 
 void TestWinResources::versionStrings()
@@ -464,16 +467,17 @@ void TestWinResources::versionTables()
     for (const VersionBlock &entry : qAsConst(strings->children.at(0).children))
         keys << entry.key;
     keys.sort();
-    QCOMPARE(keys, QStringList({"CompanyName", "FileDescription", "FileVersion", "LegalCopyright",
-                                "OriginalFilename", "ProductName", "ProductVersion"}));
+    QCOMPARE(keys,
+             QStringList({"CompanyName", "FileDescription", "FileVersion", "LegalCopyright",
+                          "OriginalFilename", "ProductName", "ProductVersion"}));
 
-    const VersionBlock *translation =
-        version.child(QStringLiteral("VarFileInfo"))->child(QStringLiteral("Translation"));
+    const VersionBlock *translation
+        = version.child(QStringLiteral("VarFileInfo"))->child(QStringLiteral("Translation"));
     QVERIFY(translation);
     QVERIFY(!translation->isText);
     QCOMPARE(translation->bytes.size(), 4);
     QCOMPARE(word(translation->bytes, 0), quint16(0x0409)); // U.S. English
-    QCOMPARE(word(translation->bytes, 2), quint16(1200));   // UTF-16
+    QCOMPARE(word(translation->bytes, 2), quint16(1200)); // UTF-16
 }
 
 QTEST_GUILESS_MAIN(TestWinResources)
