@@ -1,0 +1,6 @@
+#version 400 compatibility
+
+void main()
+{
+    gl_Position = ftransform();
+}
