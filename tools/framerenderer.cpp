@@ -2,7 +2,8 @@
 
 #include <QOpenGLShaderProgram>
 
-FrameRenderer::FrameRenderer(int samples, QWidget *parent) : QtDvd(parent)
+FrameRenderer::FrameRenderer(int samples, QWidget *parent)
+    : QtDvd(parent)
 {
     // QtDvd asks for 4 samples; the format must be settled before the widget is first shown.
     QSurfaceFormat surfaceFormat = format();

@@ -51,17 +51,17 @@ int main(int argc, char *argv[])
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(0);
     if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("unexpected argument '%1'")
-                        .arg(parser.positionalArguments().first()));
+        return fail(
+            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
     for (const QCommandLineOption &required : {sizeOption, timeOption, outOption})
         if (!parser.isSet(required))
             return fail(QStringLiteral("--%1 is required").arg(required.names().first()));
 
     // The largest side GL framebuffers commonly take; llvmpipe's limit is 16384.
     const int maxSide = 16384;
-    const QRegularExpressionMatch sizeMatch =
-        QRegularExpression(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"))
-            .match(parser.value(sizeOption));
+    const QRegularExpressionMatch sizeMatch
+        = QRegularExpression(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"))
+              .match(parser.value(sizeOption));
     const QSize size = sizeMatch.hasMatch()
         ? QSize(sizeMatch.captured(1).toInt(), sizeMatch.captured(2).toInt())
         : QSize();
@@ -73,7 +73,8 @@ int main(int argc, char *argv[])
     bool ok = false;
     const float iTime = parser.value(timeOption).toFloat(&ok);
     if (!ok || !std::isfinite(iTime))
-        return fail(QStringLiteral("--time wants a number, not '%1'").arg(parser.value(timeOption)));
+        return fail(
+            QStringLiteral("--time wants a number, not '%1'").arg(parser.value(timeOption)));
 
     const int samples = parser.value(samplesOption).toInt(&ok);
     if (!ok || samples < 0 || samples > 64)
@@ -84,9 +85,11 @@ int main(int argc, char *argv[])
     FrameRenderer renderer(samples);
     const QImage frame = renderer.render(size, iTime);
     if (frame.isNull())
-        return fail(QStringLiteral("could not draw a %1x%2 frame").arg(size.width()).arg(size.height()));
+        return fail(
+            QStringLiteral("could not draw a %1x%2 frame").arg(size.width()).arg(size.height()));
     if (!renderer.shadersLinked())
-        return fail(QStringLiteral("the shader program did not build (see Lumbo2.log beside this tool)"));
+        return fail(
+            QStringLiteral("the shader program did not build (see Lumbo2.log beside this tool)"));
     if (!frame.save(out, "PNG"))
         return fail(QStringLiteral("cannot write '%1'").arg(out));
     return 0;
