@@ -156,17 +156,15 @@ void TestLongRun::matchesDoublePrecision_data()
     QTest::addColumn<int>("largestLimit");
     QTest::addColumn<bool>("close");
 
-    // iTime is half the seconds. After a day the period of the motion, which single precision
-    // holds to about one part in 2^24, has been taken off some 5,600 times: the waves then lie
-    // about 0.001 screen units from where double precision puts them, which shows on a few
-    // percent of the pixels near the ripples' flanks. The logo stays within a fifth of a pixel.
+    // iTime is half the seconds.
     QTest::newRow("first minute") << false << 30.0f << 0.5 << 4 << true;
     QTest::newRow("20 minutes") << false << 600.0f << 0.5 << 4 << true;
-    QTest::newRow("3 hours") << false << 5400.0f << 0.5 << 8 << true;
-    QTest::newRow("24 hours") << false << 43200.0f << 8.0 << 32 << true;
+    QTest::newRow("3 hours") << false << 5400.0f << 0.5 << 4 << true;
+    QTest::newRow("24 hours") << false << 43200.0f << 0.5 << 4 << true;
+    QTest::newRow("5 days") << false << 216000.0f << 0.5 << 4 << true;
     QTest::newRow("literal, first minute") << true << 30.0f << 0.5 << 4 << true;
-    QTest::newRow("literal, 20 minutes") << true << 600.0f << 8.0 << 32 << false;
-    QTest::newRow("literal, 3 hours") << true << 5400.0f << 8.0 << 32 << false;
+    QTest::newRow("literal, 20 minutes") << true << 600.0f << 0.5 << 4 << false;
+    QTest::newRow("literal, 3 hours") << true << 5400.0f << 0.5 << 4 << false;
 }
 
 void TestLongRun::matchesDoublePrecision()
