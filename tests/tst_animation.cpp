@@ -208,7 +208,7 @@ void TestAnimation::logoStopsShortOfEdges_data()
     // At a bounce the logo's centre is logoSize from the edge; its outline stops short by these
     // screen units (the ring reaches past the bottom edge). The gaps at the top and bottom do not
     // depend on the width; a tall area gives them more pixels.
-    const QSize wide(1920, 1080), tall(2400, 5400);
+    const QSize wide(1920, 1080), tall(1600, 5400);
     QTest::newRow("right") << 1.0 << false << 1 << 0.006 << wide;
     QTest::newRow("left") << 2.0 << false << 0 << 0.004 << wide;
     QTest::newRow("top") << 1.0 << true << 2 << 0.0005 << tall;
