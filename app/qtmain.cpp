@@ -8,7 +8,23 @@
 namespace {
 // Move events one to eleven leave the saver running; the twelfth on the same window ends it.
 constexpr qint32 forgivenMouseMoves = 11;
+
+bool isModifier(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return true;
+    default:
+        return false;
+    }
 }
+} // namespace
 
 QtMain::QtMain(QWidget *parent)
     : QtDvd(parent)
@@ -35,11 +51,28 @@ void QtMain::mouseMoveEvent(QMouseEvent *event)
 void QtMain::keyPressEvent(QKeyEvent *event)
 {
     QtDvd::keyPressEvent(event);
-    // Only the key code counts: Shift+S, Ctrl+S and auto-repeated S all copy a frame, while a
-    // modifier pressed by itself ends the saver like any other key.
+    // A modifier arrives as a key press of its own before the key it modifies, so Shift+S would
+    // end the saver at the Shift. Whether it was pressed by itself is known only when it is let
+    // go (keyReleaseEvent).
+    if (isModifier(event->key())) {
+        lonelyModifier = event->key();
+        return;
+    }
+    lonelyModifier = 0;
+
+    // Only the key code counts: Shift+S, Ctrl+S and auto-repeated S all copy a frame.
     if (event->key() != Qt::Key_S) {
         QCoreApplication::quit();
         return;
     }
     QGuiApplication::clipboard()->setImage(grabFramebuffer(), QClipboard::Clipboard);
+}
+
+void QtMain::keyReleaseEvent(QKeyEvent *event)
+{
+    QtDvd::keyReleaseEvent(event);
+    // A modifier let go with no other key pressed since it went down ends the saver like any
+    // other key.
+    if (!event->isAutoRepeat() && lonelyModifier != 0 && event->key() == lonelyModifier)
+        QCoreApplication::quit();
 }

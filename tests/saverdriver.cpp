@@ -1,0 +1,151 @@
+#include "saverdriver.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QtGlobal>
+
+namespace {
+constexpr int startTimeoutMs = 30000;
+
+} // namespace
+
+// Polls `ready` about every 50 ms until it holds or the time is up. While the saver runs, the
+// pause is spent in QProcess's own wait, so that an early end of the saver is noticed.
+template<typename Ready> bool SaverDriver::waitFor(Ready ready, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!ready()) {
+        if (deadline.hasExpired())
+            return false;
+        if (process.state() == QProcess::NotRunning)
+            QThread::msleep(50);
+        else
+            process.waitForFinished(50);
+    }
+    return true;
+}
+
+QByteArray runTool(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(timeoutMs)) {
+        tool.kill();
+        tool.waitForFinished(1000);
+        return {};
+    }
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return {};
+    const QByteArray output = tool.readAllStandardOutput();
+    // An empty but successful output is still a success.
+    return output.isNull() ? QByteArray("") : output;
+}
+
+SaverDriver::~SaverDriver()
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+QStringList SaverDriver::findWindows() const
+{
+    const QByteArray found = runTool(QStringLiteral("xdotool"),
+                                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                      QStringLiteral("--class"), QStringLiteral("Lumbo3")});
+    return QString::fromLatin1(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool SaverDriver::start(int windowCount)
+{
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral(LUMBO_EXECUTABLE), {QStringLiteral("/s")});
+    if (!process.waitForStarted(startTimeoutMs)) {
+        qWarning("the saver did not start: %s", qPrintable(process.errorString()));
+        return false;
+    }
+    if (!waitFor([&] { return findWindows().size() == windowCount || !isRunning(); },
+                 startTimeoutMs)
+        || !isRunning()) {
+        qWarning("the saver did not show %d window(s)", windowCount);
+        return false;
+    }
+    windowIds = findWindows();
+    // Keys go to the focused window; without a window manager the saver takes the focus itself.
+    const bool focused = waitFor(
+        [&] {
+            const QByteArray focus
+                = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed();
+            return windowIds.contains(QString::fromLatin1(focus));
+        },
+        startTimeoutMs);
+    if (!focused)
+        qWarning("no saver window got the keyboard focus");
+    return focused;
+}
+
+QRect SaverDriver::geometry(const QString &window) const
+{
+    const QByteArray shell
+        = runTool(QStringLiteral("xdotool"),
+                  {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    int x = 0, y = 0, width = 0, height = 0;
+    for (const QByteArray &line : shell.split('\n')) {
+        const int equals = line.indexOf('=');
+        const QByteArray name = line.left(equals);
+        const int value = line.mid(equals + 1).toInt();
+        if (name == "X")
+            x = value;
+        else if (name == "Y")
+            y = value;
+        else if (name == "WIDTH")
+            width = value;
+        else if (name == "HEIGHT")
+            height = value;
+    }
+    return QRect(x, y, width, height);
+}
+
+bool SaverDriver::xdotool(const QStringList &arguments) const
+{
+    return !runTool(QStringLiteral("xdotool"), arguments).isNull();
+}
+
+bool SaverDriver::sync() const
+{
+    const QByteArray targets
+        = runTool(QStringLiteral("xclip"),
+                  {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                   QStringLiteral("TARGETS"), QStringLiteral("-o")});
+    return targets.contains("image/png");
+}
+
+bool SaverDriver::copyFrame()
+{
+    if (!xdotool({QStringLiteral("key"), QStringLiteral("s")}))
+        return false;
+    if (!waitFor([&] { return sync(); }, startTimeoutMs)) {
+        qWarning("the saver put no image on the clipboard");
+        return false;
+    }
+    return true;
+}
+
+bool SaverDriver::move(int x, int y) const
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)}) && sync();
+}
+
+QByteArray SaverDriver::clipboardPng() const
+{
+    return runTool(QStringLiteral("xclip"),
+                   {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                    QStringLiteral("image/png"), QStringLiteral("-o")},
+                   30000);
+}
+
+bool SaverDriver::waitForExit(int timeoutMs)
+{
+    return process.state() == QProcess::NotRunning || process.waitForFinished(timeoutMs);
+}

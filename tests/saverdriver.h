@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QProcess>
+#include <QRect>
+#include <QStringList>
+
+// Runs the real saver ("/s") and talks to it the way a user and the desktop do: through real X
+// input (xdotool) and the clipboard (xclip). Every wait is bounded; a false result means that
+// the saver did not get there in time, with a warning saying what was missing.
+class SaverDriver
+{
+public:
+    ~SaverDriver();
+
+    // Starts the saver and waits until it shows `windowCount` windows and one of them has the
+    // keyboard focus.
+    bool start(int windowCount);
+
+    // The visible saver windows, as X window ids, and their rectangles on the desktop.
+    QStringList windows() const { return windowIds; }
+    QRect geometry(const QString &window) const;
+
+    // One xdotool call, for example {"key", "shift+s"} or {"click", "1"}.
+    bool xdotool(const QStringList &arguments) const;
+
+    // Presses S and waits until the saver offers its frame on the clipboard.
+    bool copyFrame();
+
+    // Waits until the saver's event loop has handled everything sent to it so far. The saver
+    // must own the clipboard (copyFrame): it answers a request for the clipboard's formats from
+    // its event loop, which handles X events in order. The library merges mouse moves that are
+    // queued together into one, so moves that count one by one each need this.
+    bool sync() const;
+
+    // One mouse move to (x, y) on the desktop, handled by the saver before this returns.
+    bool move(int x, int y) const;
+
+    // The image on the clipboard, as PNG, read by another client while the saver runs.
+    QByteArray clipboardPng() const;
+
+    bool isRunning() const { return process.state() != QProcess::NotRunning; }
+    // Waits for the saver to end by itself; false if it is still running after the timeout.
+    bool waitForExit(int timeoutMs = 20000);
+    int exitCode() const { return process.exitCode(); }
+    QProcess::ExitStatus exitStatus() const { return process.exitStatus(); }
+
+private:
+    QStringList findWindows() const;
+    template<typename Ready> bool waitFor(Ready ready, int timeoutMs);
+
+    QProcess process;
+    QStringList windowIds;
+};
+
+// Runs a helper program to its end; returns its standard output, or a null array if it failed.
+QByteArray runTool(const QString &program, const QStringList &arguments, int timeoutMs = 10000);
