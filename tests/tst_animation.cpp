@@ -61,6 +61,7 @@ private slots:
     void logoStopsShortOfEdges_data();
     void logoStopsShortOfEdges();
     void newestContactAtStart();
+    void contactsPushedToEdges();
     void surfaceWithoutWaves_data();
     void surfaceWithoutWaves();
 
@@ -305,6 +306,42 @@ void TestAnimation::newestContactAtStart()
                               - std::min({qRed(rgb), qGreen(rgb), qBlue(rgb)}));
     }
     QVERIFY2(chroma > 60, qPrintable(QString::number(chroma)));
+}
+
+// A crossing on the travel area's edge is pushed onto the matching screen edge. Exactly in a
+// corner it goes sideways at the top and downward at the bottom, since zero counts as positive.
+// Drawn with the shipped shader's own compassDir, for one point per pixel.
+void TestAnimation::contactsPushedToEdges()
+{
+    const QList<QPointF> points {{0.5, 0.5},  {-0.5, 0.5}, {0.5, -0.5},   {-0.5, -0.5},
+                                 {0.5, 0.0},  {0.0, 0.5},  {-0.5, 0.0},   {0.0, -0.5},
+                                 {0.5, 0.49}, {0.49, 0.5}, {-0.5, -0.49}, {-0.49, -0.5}};
+    const QList<QPoint> pushes {{1, 0},  {-1, 0}, {0, -1}, {0, -1}, {1, 0},  {0, 1},
+                                {-1, 0}, {0, -1}, {1, 0},  {0, 1},  {-1, 0}, {0, -1}};
+
+    QByteArray pointList;
+    for (const QPointF &point : points)
+        pointList += QStringLiteral("    if (i == %1.0) q = vec2(%2, %3);\r\n")
+                         .arg(pointList.count('\n'))
+                         .arg(point.x(), 0, 'f', 2)
+                         .arg(point.y(), 0, 'f', 2)
+                         .toLatin1();
+    QByteArray source = replaced(fragment, "void main()", "void picture()");
+    source
+        += "void main()\r\n{\r\n    float i = floor(gl_FragCoord.x);\r\n    vec2 q = vec2(0.0);\r\n"
+        + pointList + "    gl_FragColor = vec4((compassDir(q) + 1.0) / 2.0, 0.0, 1.0);\r\n}\r\n";
+    const QImage frame = render(source, QSize(points.size(), 2), 0.0f);
+    QVERIFY(!frame.isNull());
+    for (int i = 0; i < points.size(); ++i) {
+        const QRgb rgb = frame.pixel(i, 0);
+        const QPoint push(qRound(qRed(rgb) / 127.5) - 1, qRound(qGreen(rgb) / 127.5) - 1);
+        QVERIFY2(push == pushes.at(i),
+                 qPrintable(QStringLiteral("(%1, %2) pushed to (%3, %4)")
+                                .arg(points.at(i).x())
+                                .arg(points.at(i).y())
+                                .arg(push.x())
+                                .arg(push.y())));
+    }
 }
 
 void TestAnimation::surfaceWithoutWaves_data()
