@@ -1,0 +1,246 @@
+#include "qtdvd.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QOpenGLShaderProgram>
+#include <QtTest>
+
+#include <cstdio>
+
+// The render widget, in this process, with the test's own stand-in shaders (probe-shaders.qrc).
+// CTest runs this binary once as it is and once with QT_SCALE_FACTOR=2.
+
+namespace {
+
+struct Frame
+{
+    float iWidth = 0;
+    float iHeight = 0;
+    float iTime = 0;
+    QSize drawn;
+    // Bounds of the widget's clock, in ms, when the frame set "iTime".
+    qint64 atLeastMs = 0;
+    qint64 atMostMs = 0;
+    bool modelViewKept = false;
+    bool modelViewCurrent = false;
+};
+
+// Records what every frame handed the shader, read back from the program with the widget's
+// context current, and what the frame left behind.
+class ProbeDvd : public QtDvd
+{
+public:
+    // `startedBefore` was started before this widget, `sinceAfter` starts after its clock.
+    explicit ProbeDvd(const QElapsedTimer &startedBefore)
+        : sinceBefore(startedBefore)
+    {
+        sinceAfter.start();
+    }
+
+    QVector<Frame> frames;
+
+protected:
+    void paintGL() override
+    {
+        Frame frame;
+        frame.atLeastMs = sinceAfter.elapsed();
+
+        // A model-view matrix of the caller's own, which the frame must leave as it found it.
+        // Moving along the depth axis does not change the picture.
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glTranslated(0.0, 0.0, 0.25);
+        GLdouble before[16];
+        GLdouble after[16];
+        GLint depthBefore = 0;
+        GLint depthAfter = 0;
+        glGetDoublev(GL_MODELVIEW_MATRIX, before);
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
+
+        QtDvd::paintGL();
+
+        frame.atMostMs = sinceBefore.elapsed();
+        glGetDoublev(GL_MODELVIEW_MATRIX, after);
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
+        GLint matrixMode = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+        frame.modelViewKept = depthBefore == depthAfter && std::equal(before, before + 16, after);
+        frame.modelViewCurrent = matrixMode == GL_MODELVIEW;
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+
+        auto *program = findChild<QOpenGLShaderProgram *>();
+        if (program && program->isLinked()) {
+            const GLuint id = program->programId();
+            glGetUniformfv(id, program->uniformLocation("iWidth"), &frame.iWidth);
+            glGetUniformfv(id, program->uniformLocation("iHeight"), &frame.iHeight);
+            glGetUniformfv(id, program->uniformLocation("iTime"), &frame.iTime);
+        }
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        frame.drawn = QSize(viewport[2], viewport[3]);
+        frames << frame;
+    }
+
+private:
+    QElapsedTimer sinceBefore;
+    QElapsedTimer sinceAfter;
+};
+
+// The device pixel ratio this run was started with.
+qreal expectedPixelRatio()
+{
+    return qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
+}
+
+} // namespace
+
+class TestQtDvd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstFrame();
+    void sizeHints_data();
+    void sizeHints();
+    void everyTimerEventRepaints();
+    void frameKeepsModelView();
+};
+
+// The first frame already counts the time since construction, and the drawing size handed to
+// the shader is the size of the framebuffer drawn into, in device pixels.
+void TestQtDvd::firstFrame()
+{
+    QElapsedTimer beforeConstruction;
+    beforeConstruction.start();
+    ProbeDvd widget(beforeConstruction);
+    widget.resize(301, 203);
+    QTest::qWait(400);
+    widget.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!widget.frames.isEmpty(), 20000);
+    const Frame first = widget.frames.constFirst();
+
+    QVERIFY(first.atLeastMs >= 400);
+    QVERIFY2(first.iTime >= float(first.atLeastMs) * 0.0005f,
+             qPrintable(QStringLiteral("iTime %1 for at least %2 ms")
+                            .arg(double(first.iTime))
+                            .arg(first.atLeastMs)));
+    QVERIFY2(first.iTime <= float(first.atMostMs) * 0.0005f,
+             qPrintable(QStringLiteral("iTime %1 for at most %2 ms")
+                            .arg(double(first.iTime))
+                            .arg(first.atMostMs)));
+
+    QCOMPARE(widget.size(), QSize(301, 203));
+    QCOMPARE(widget.devicePixelRatioF(), expectedPixelRatio());
+    const QSize deviceSize = QSize(301, 203) * expectedPixelRatio();
+    QCOMPARE(first.drawn, deviceSize);
+    QCOMPARE(first.iWidth, float(deviceSize.width()));
+    QCOMPARE(first.iHeight, float(deviceSize.height()));
+
+    // The stand-in shader runs red and green from 0 to 1 over the size it is given: across the
+    // whole image only if that is the drawn size. Image row 0 is the top.
+    const QImage image = widget.grabFramebuffer();
+    QCOMPARE(image.size(), deviceSize);
+    const auto near = [](int value, int expected) { return qAbs(value - expected) <= 3; };
+    const QColor topLeft = image.pixelColor(0, 0);
+    const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+    const QColor bottomRight = image.pixelColor(image.width() - 1, image.height() - 1);
+    QVERIFY2(near(topLeft.red(), 0) && near(topLeft.green(), 255), qPrintable(topLeft.name()));
+    QVERIFY2(near(middle.red(), 128) && near(middle.green(), 128), qPrintable(middle.name()));
+    QVERIFY2(near(bottomRight.red(), 255) && near(bottomRight.green(), 0),
+             qPrintable(bottomRight.name()));
+}
+
+void TestQtDvd::sizeHints_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QSize>("preferred");
+
+    QTest::newRow("96 dpi") << 96 << QSize(144, 96) << QSize(288, 192);
+    QTest::newRow("120 dpi") << 120 << QSize(180, 120) << QSize(360, 240);
+    QTest::newRow("97 dpi") << 97 << QSize(145, 97) << QSize(290, 194);
+}
+
+// The logical DPI is fixed when the application starts, so each row asks a fresh process of
+// this binary, started with QT_FONT_DPI, for the hints (see main below).
+void TestQtDvd::sizeHints()
+{
+    QFETCH(int, dpi);
+    QFETCH(QSize, minimum);
+    QFETCH(QSize, preferred);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_FONT_DPI"), QString::number(dpi));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--print-size-hints")});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 0);
+
+    const QList<QByteArray> numbers = child.readAllStandardOutput().simplified().split(' ');
+    QCOMPARE(numbers.size(), 5);
+    QCOMPARE(numbers[0].toInt(), dpi);
+    QCOMPARE(QSize(numbers[1].toInt(), numbers[2].toInt()), minimum);
+    QCOMPARE(QSize(numbers[3].toInt(), numbers[4].toInt()), preferred);
+}
+
+// The widget's own 25 ms timer repaints it, and so does a timer event from any other timer.
+void TestQtDvd::everyTimerEventRepaints()
+{
+    QElapsedTimer clock;
+    clock.start();
+    ProbeDvd widget(clock);
+    widget.resize(64, 48);
+    widget.show();
+    QTRY_VERIFY_WITH_TIMEOUT(widget.frames.size() >= 3, 20000);
+
+    const QList<QAbstractEventDispatcher::TimerInfo> timers
+        = QAbstractEventDispatcher::instance()->registeredTimers(&widget);
+    QCOMPARE(timers.size(), 1);
+    QCOMPARE(timers.constFirst().interval, 25);
+    QCOMPARE(timers.constFirst().timerType, Qt::CoarseTimer);
+    widget.killTimer(timers.constFirst().timerId);
+    QTest::qWait(200);
+
+    int frames = widget.frames.size();
+    QTimerEvent strangerEvent(0x7ffe);
+    QCoreApplication::sendEvent(&widget, &strangerEvent);
+    QTRY_VERIFY_WITH_TIMEOUT(widget.frames.size() > frames, 20000);
+
+    frames = widget.frames.size();
+    widget.startTimer(30);
+    QTRY_VERIFY_WITH_TIMEOUT(widget.frames.size() >= frames + 3, 20000);
+}
+
+void TestQtDvd::frameKeepsModelView()
+{
+    QElapsedTimer clock;
+    clock.start();
+    ProbeDvd widget(clock);
+    widget.resize(64, 48);
+    widget.show();
+    QTRY_VERIFY_WITH_TIMEOUT(widget.frames.size() >= 3, 20000);
+    for (const Frame &frame : qAsConst(widget.frames)) {
+        QVERIFY(frame.modelViewKept);
+        QVERIFY(frame.modelViewCurrent);
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (QCoreApplication::arguments().contains(QStringLiteral("--print-size-hints"))) {
+        const QtDvd widget;
+        const QSize minimum = widget.minimumSizeHint();
+        const QSize preferred = widget.sizeHint();
+        std::printf("%d %d %d %d %d\n", widget.logicalDpiX(), minimum.width(), minimum.height(),
+                    preferred.width(), preferred.height());
+        return 0;
+    }
+    TestQtDvd test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_qtdvd.moc"
