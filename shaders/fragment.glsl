@@ -184,7 +184,7 @@ vec2 compassDir(vec2 q)
 // ---- Long runs ------------------------------------------------------------------------------
 //
 // The unfolded position grows without end, and single precision cannot hold where the logo is
-// inside its cell once the position has grown large: after a quarter of an hour on a large screen
+// inside its cell once the position has grown large: after a quarter of an hour on a 16:9 screen
 // the nudge back past a crossing would no longer leave it, the same contact would be drawn five
 // times and the earlier waves would vanish. But folded, the motion on each axis repeats after two
 // cells (one out, one mirrored back), so whole periods can come off iTime, per axis, before it
@@ -192,7 +192,7 @@ vec2 compassDir(vec2 q)
 // For that the period itself must be known far better than single precision can say, since a
 // day holds thousands of periods: it is worked out as a pair of floats (value = x + y) with
 // exact products and sums. Each step multiplies by opaqueOne(), which the compiler cannot know
-// to be 1, so that it does not simplify the error terms away.
+// to be 1, so that it does not simplify the error terms away (Mesa's compiler does otherwise).
 
 float opaqueOne()
 {
