@@ -8,7 +8,8 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 saver="$PWD/${LUMBO_BUILD_DIR:-build}/Lumbo3"
 
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1 || xset q >/dev/null 2>&1; then
+# xdotool comes with the run dependencies; it fails when no display answers.
+if [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; then
     exec "$saver" /s
 fi
 
@@ -19,9 +20,13 @@ exec bash tests/with-display.sh bash -c '
     saver=$!
     sleep 6
     xdotool key s
-    sleep 2
-    xclip -selection clipboard -t image/png -o > saver-frame.png
+    # Copying a full-screen frame takes a moment on a software renderer.
+    for _ in $(seq 60); do
+        xclip -selection clipboard -t image/png -o > saver-frame.png 2>/dev/null && break
+        sleep 0.5
+    done
     xdotool key Escape
     wait "$saver"
+    [ -s saver-frame.png ] || { echo "The saver put no frame on the clipboard." >&2; exit 1; }
     echo "Saved what the saver showed to $PWD/saver-frame.png"
 ' run-saver "$saver"
