@@ -52,9 +52,9 @@ const float slopeSaturation = 10.0; // divided by H
 const float baseColourDivisor = 3.0;
 const vec3 lightDirection = vec3(1.0, 2.0, 2.0); // normalised where it is used
 const float viewRayDepth = -10.0;
-const float specularExponent = 16.0;
+const float specularExponent = 16.0; // taken by four squarings
 const float fresnelBase = 0.04;
-const float fresnelExponent = 5.0;
+const float fresnelExponent = 5.0;    // taken by multiplication
 const float diffuseGain = 5.0;
 const float ambient = 0.2;
 const float specularGain = 5.0;
@@ -87,12 +87,35 @@ vec2 travelArea()
     return screenSize() - 2.0 * logoSize();
 }
 
+// The same, worked out once at the start of main: a loop does not hoist them by itself, and on a
+// software GL every pixel would otherwise pay for them again in every pass.
+float pixelSize;  // 1 / H
+float aspect;     // W / H
+float sampleStep; // the neighbouring samples' distance, 0.4 pixel
+vec2 area;        // travelArea()
+vec2 direction;   // dir()
+float pathSlope;  // the path's slope in cell units
+float inversePathSlope;
+vec2 nudgeCells;  // the nudge, in cell units
+
+void setUpFrame()
+{
+    pixelSize = 1.0 / iHeight;
+    aspect = iWidth * pixelSize;
+    sampleStep = sampleOffset * pixelSize;
+    area = travelArea();
+    direction = dir();
+    pathSlope = (direction.y * area.x) / (direction.x * area.y);
+    inversePathSlope = 1.0 / pathSlope;
+    nudgeCells = vec2(nudge) / area;
+}
+
 // ---- Shapes (logo units; negative inside) ---------------------------------------------------
 
 // An ellipse with semi-axes a about the origin.
 float ellip(vec2 u, vec2 a)
 {
-    return (length(u / a) - 1.0) * min(a.x, a.y);
+    return (length(u * (1.0 / a)) - 1.0) * min(a.x, a.y);
 }
 
 // The right half of that ellipse, continued to the left without end as a band.
@@ -146,11 +169,9 @@ vec2 calcHitPos(vec2 x)
 {
     vec2 cell = floor(x);
     vec2 f = x - cell;
-    vec2 area = travelArea();
-    vec2 d = dir();
-    float slope = (d.y * area.x) / (d.x * area.y);
+    float slope = pathSlope;
     vec2 onLeftEdge = vec2(0.0, f.y - slope * f.x);
-    vec2 onBottomEdge = vec2(f.x - f.y / slope, 0.0);
+    vec2 onBottomEdge = vec2(f.x - f.y * inversePathSlope, 0.0);
     return max(onLeftEdge, onBottomEdge) + cell;
 }
 
@@ -295,17 +316,106 @@ vec2 periodicTime()
 }
 
 // ---- The waves (screen units) ---------------------------------------------------------------
+//
+// Each image of a contact adds to the surface's height, and tints it near the wave front. The
+// surface's slope, which gives the light its shape, is taken as the derivative of the height:
+// the slope between two points 0.4 pixel apart is the derivative at the pixel plus half that
+// step times the second derivative, with an error far below one step of colour.
 
-// The cosine palette.
-vec3 pal(float t, vec3 a, vec3 b, vec3 c, vec3 d)
+// The sine (x) and cosine (y) of an angle given in turns. Reducing whole turns is exact, and the
+// rest goes through the half angle, where short polynomials are as exact as single precision;
+// both values share that work.
+vec2 sinCosTurns(float turns)
 {
-    return a + b * cos(paletteFactor * (c * t + d));
+    float a = pi * (turns - floor(turns + 0.5)); // half the angle, -pi/2 to pi/2
+    float a2 = a * a;
+    float s = a * (1.0 + a2 * (-1.0 / 6.0 + a2 * (1.0 / 120.0 + a2 * (-1.0 / 5040.0
+              + a2 * (1.0 / 362880.0 - a2 / 39916800.0)))));
+    float c = 1.0 + a2 * (-0.5 + a2 * (1.0 / 24.0 + a2 * (-1.0 / 720.0
+              + a2 * (1.0 / 40320.0 + a2 * (-1.0 / 3628800.0 + a2 / 479001600.0)))));
+    return vec2(2.0 * s * c, 1.0 - 2.0 * s * s);
 }
 
-// A rainbow: red, green and blue a third of a turn apart.
-vec3 spectrum(float t)
+// What one contact has in common for all its images.
+struct Contact
 {
-    return pal(t, paletteA, paletteB, paletteC, paletteD);
+    float front;     // the wave front's radius, 1.5 x hitDist
+    float strength;  // 1 at the moment of contact, 0 three cells later
+    float amplitude; // the ripple's height at full strength, times that strength
+    vec2 rainbow;    // the rainbow's phase for this contact, as its cosine and sine
+};
+
+// The waves at this pixel, summed over all images of all live contacts.
+float waveHeight;   // the height
+vec2 waveRise;      // how much it rises to the samples 0.4 pixel to the right and above
+vec3 waveTint;      // the colour factors, multiplied
+
+// The rainbow's channels as offsets of its phase: cos and sin of paletteFactor x paletteD.
+const vec3 paletteTurnCos = vec3(1.0, -0.48175214, -0.48175679);
+const vec3 paletteTurnSin = vec3(0.0, 0.87630752, -0.87630497);
+
+// The contact whose crossing lies hitDist cells behind the logo.
+Contact makeContact(float hitDist)
+{
+    float u = clamp((contactLife - hitDist) * (1.0 / contactLife), 0.0, 1.0);
+    float strength = u * u * (3.0 - 2.0 * u);
+    // The rainbow's phase is paletteFactor x frequency x (hitDist - w); the part that depends on
+    // the contact alone, turned by each channel's offset. (spectrum(t) = a + b cos(...), with a
+    // and b both one half.)
+    vec2 sc = sinCosTurns(paletteFactor / (2.0 * pi) * frequency * hitDist);
+    return Contact(waveSpeed * hitDist, strength, heightGain / frequency * strength, sc.yx);
+}
+
+// The waves of one image of a contact at distance d (offset delta) from this pixel, where they
+// are alive: between 4 inside and 0.2 outside the front. They run out from the image at 1.5 times
+// hitDist; near the front they are tinted by the rainbow, further in they are grey ripples, and
+// they die away as the logo travels on.
+void drawHit(Contact contact, vec2 delta, float d)
+{
+    float w = d - contact.front;          // negative inside the front
+    vec2 sc = sinCosTurns(frequency * w); // the ripple's phase
+    float c = sc.y;
+    float s = sc.x;
+
+    // Rising across the band from 0.2 outside the front to 0.5 inside it (a smoothstep in v),
+    // and fading out towards 4 screen units inside the front; each with its derivatives by w.
+    const float band = frontBandOutside + frontBandInside;
+    float v = min((frontBandOutside - w) * (1.0 / band), 1.0);
+    float rise = v * v * (3.0 - 2.0 * v);
+    float riseD1 = v * (1.0 - v) * (-6.0 / band);
+    float riseD2 = v < 1.0 ? (6.0 - 12.0 * v) * (1.0 / (band * band)) : 0.0;
+    float fade = min(w * (1.0 / innerFade) + 1.0, 1.0);
+    float fadeD1 = w < 0.0 ? 1.0 / innerFade : 0.0;
+    float shape = rise * fade;
+    float shapeD1 = riseD1 * fade + rise * fadeD1;
+    float shapeD2 = riseD2 * fade + 2.0 * riseD1 * fadeD1;
+
+    // The rainbow near the front, mixed in with the fourth power of the strength.
+    float tintWeight = contact.strength * shape;
+    tintWeight *= tintWeight;
+    tintWeight *= tintWeight;
+    // Its phase here is the contact's less the ripple's, then turned by each channel's offset.
+    float turnCos = contact.rainbow.x * c + contact.rainbow.y * s;
+    float turnSin = contact.rainbow.y * c - contact.rainbow.x * s;
+    vec3 rainbow = paletteA + paletteB * (turnCos * paletteTurnCos - turnSin * paletteTurnSin);
+    waveTint *= 1.0 - tintWeight * rainbow;
+
+    // The ripple, sin(phase - pi / 2) = -cos(phase), lowers the height by its amplitude: the
+    // height and its derivatives by w.
+    const float k = 2.0 * pi * frequency;
+    float height = c * shape;
+    float heightD1 = c * shapeD1 - k * s * shape;
+    float heightD2 = c * (shapeD2 - k * k * shape) - 2.0 * k * s * shapeD1;
+
+    // The rise to the neighbouring samples, from how far w moves there: exactly, by
+    // |delta + e|^2 - d^2 = e (2 delta + e) on each axis, which does not cancel; then the height
+    // to second order in that move, which is at most e. Taken in w rather than across the screen,
+    // this holds right next to an image too, where the circles are tight.
+    vec2 grow = sampleStep * (2.0 * delta + sampleStep);
+    vec2 move = grow / (sqrt(d * d + grow) + d);
+    float a = contact.amplitude;
+    waveHeight += a * height;
+    waveRise += a * (heightD1 + 0.5 * heightD2 * move) * move;
 }
 
 // The reflection of s across the line n . x + o = 0.
@@ -314,41 +424,52 @@ vec2 ref(vec2 s, vec2 n, float o)
     return s - 2.0 * (dot(n, s) + o) * n;
 }
 
-// The waves of one image h of a contact, at the point q. They run out from h at 1.5 times
-// hitDist; near the front they are tinted by the rainbow, further in they are grey ripples, and
-// they die away as the logo travels on.
-void drawHit(inout float height, inout vec3 colour, vec2 q, vec2 h, float hitDist)
+// The n-th of the images whose waves are alive at this pixel (xy: offset from the pixel, z:
+// distance), given which are alive and how many alive ones come before each.
+vec3 liveImage(float n, vec4 alive, vec4 before, vec3 i0, vec3 i1, vec3 i2, vec3 i3)
 {
-    float d = length(q - h);
-    float w = d - waveSpeed * hitDist; // negative inside the front
-    vec3 tint = vec3(1.0) - spectrum(frequency * hitDist - frequency * w);
-    float ripple = sin(2.0 * pi * frequency * w + ripplePhaseShift);
-
-    // Full at the moment of contact, gone once the logo has travelled three cells past it.
-    float u = clamp((contactLife - hitDist) / contactLife, 0.0, 1.0);
-    // Rising across the band from 0.2 outside the front to 0.5 inside it.
-    float v = clamp((frontBandOutside - w) / (frontBandOutside + frontBandInside), 0.0, 1.0);
-    // Fading out towards 4 screen units inside the front.
-    float fade = clamp((w + innerFade) / innerFade, 0.0, 1.0);
-    float strength = u * u * (3.0 - 2.0 * u) * (v * v * (3.0 - 2.0 * v)) * fade;
-
-    float tintWeight = pow(strength, tintExponent);
-    colour *= (1.0 - tintWeight) + tintWeight * tint;
-    height -= ripple * strength * heightGain / frequency;
+    if (alive.x > 0.5 && before.x == n)
+        return i0;
+    if (alive.y > 0.5 && before.y == n)
+        return i1;
+    if (alive.z > 0.5 && before.z == n)
+        return i2;
+    return i3;
 }
 
-// The waves of one contact s (on a screen edge) at q, as mirrored by the four edges. The image
+// The waves of one contact s (on a screen edge) at p, as mirrored by the four edges. The image
 // across the contact's own edge is the contact itself; the other three are its reflections.
-void drawReflectedHit(inout float height, inout vec3 colour, vec2 q, vec2 s, float hitDist)
+// Only images whose waves are alive at this pixel are drawn, those whose distance lies between
+// 4 inside and 0.2 outside the wave front; elsewhere an image adds nothing. The loop over them
+// costs as many passes as the pixel drawn together with this one that has the most of them.
+void drawReflectedHit(Contact contact, vec2 p, vec2 s)
 {
-    // A faint slope away from the centre, so that a surface without waves still has a normal.
-    height += flatSlope * length(q);
+    vec2 image0 = ref(s, vec2(0.0, 1.0), 1.0) - p;     // across the bottom edge
+    vec2 image1 = ref(s, vec2(0.0, -1.0), 1.0) - p;    // across the top edge
+    vec2 image2 = ref(s, vec2(1.0, 0.0), aspect) - p;  // across the left edge
+    vec2 image3 = ref(s, vec2(-1.0, 0.0), aspect) - p; // across the right edge
+    vec3 i0 = vec3(image0, length(image0));
+    vec3 i1 = vec3(image1, length(image1));
+    vec3 i2 = vec3(image2, length(image2));
+    vec3 i3 = vec3(image3, length(image3));
 
-    float aspect = iWidth / iHeight;
-    drawHit(height, colour, q, ref(s, vec2(0.0, 1.0), 1.0), hitDist);     // across the bottom edge
-    drawHit(height, colour, q, ref(s, vec2(0.0, -1.0), 1.0), hitDist);    // across the top edge
-    drawHit(height, colour, q, ref(s, vec2(1.0, 0.0), aspect), hitDist);  // across the left edge
-    drawHit(height, colour, q, ref(s, vec2(-1.0, 0.0), aspect), hitDist); // across the right edge
+    float front = contact.front;
+    vec4 dist = vec4(i0.z, i1.z, i2.z, i3.z);
+    vec4 alive = vec4(greaterThan(dist, vec4(front - innerFade)))
+        * vec4(lessThan(dist, vec4(front + frontBandOutside)));
+    vec4 before = vec4(0.0, alive.x, alive.x + alive.y, alive.x + alive.y + alive.z);
+    float count = before.w + alive.w;
+
+    // At least one pass, as the end is tested after it; a pass with nothing alive draws nothing.
+    for (float n = 0.0;;) {
+        if (n < count) {
+            vec3 image = liveImage(n, alive, before, i0, i1, i2, i3);
+            drawHit(contact, -image.xy, image.z);
+        }
+        n += 1.0;
+        if (n >= count)
+            break;
+    }
 }
 
 // ---- The lighting ---------------------------------------------------------------------------
@@ -361,9 +482,16 @@ vec3 lighting(vec3 baseColour, vec3 normal, vec2 p)
     vec3 view = normalize(vec3(p, viewRayDepth));
     vec3 halfVector = normalize(toLight - view);
     float dif = clamp(dot(normal, toLight), 0.0, 1.0);
-    float fresnel = fresnelBase
-        + (1.0 - fresnelBase) * pow(clamp(1.0 + dot(halfVector, view), 0.0, 1.0), fresnelExponent);
-    float spe = pow(clamp(dot(normal, halfVector), 0.0, 1.0), specularExponent) * dif * fresnel;
+    // The fifth and the sixteenth power by multiplication: cheaper than pow, and as exact.
+    float grazing = clamp(1.0 + dot(halfVector, view), 0.0, 1.0);
+    float grazing2 = grazing * grazing;
+    float fresnel = fresnelBase + (1.0 - fresnelBase) * grazing2 * grazing2 * grazing;
+    float glint = clamp(dot(normal, halfVector), 0.0, 1.0);
+    glint *= glint; // squared
+    glint *= glint; // fourth power
+    glint *= glint; // eighth power
+    glint *= glint; // sixteenth power
+    float spe = glint * dif * fresnel;
     return baseColour * (diffuseGain * dif + ambient) + specularGain * spe;
 }
 
@@ -371,58 +499,65 @@ vec3 lighting(vec3 baseColour, vec3 normal, vec2 p)
 
 void main()
 {
+    setUpFrame();
+
     // This pixel in screen units, y up.
-    vec2 p = (2.0 * gl_FragCoord.xy - vec2(iWidth, iHeight)) / iHeight;
+    vec2 p = (2.0 * gl_FragCoord.xy - vec2(iWidth, iHeight)) * pixelSize;
 
     // Where the logo is on its unfolded path, in cells; it starts in the middle of its first cell.
-    vec2 area = travelArea();
     vec2 m = (dir() * periodicTime() / speedDivisor) / area + startOffset;
 
-    // Accumulators: the pixel itself, a sample 0.4 pixel to its right and one 0.4 pixel above.
-    // Only the pixel's own colour is used; the neighbours' heights give the slope.
-    float sampleStep = sampleOffset / iHeight;
-    float height1 = 0.0;
-    float height2 = 0.0;
-    float height3 = 0.0;
-    vec3 colour1 = vec3(1.0);
-    vec3 colour2 = vec3(1.0);
-    vec3 colour3 = vec3(1.0);
-
-    // The most recent contact, then each one before it: stepping a hair back from a crossing
-    // puts the point in the cell before, whose entry is the crossing before.
+    // The waves of the live contacts: the most recent one, then each one before it, stepping a
+    // hair back from a crossing into the cell before, whose entry is the crossing before. A
+    // contact three cells behind the logo is gone; the ones before it are older still, so the
+    // loop ends there, for every pixel alike.
+    waveHeight = 0.0;
+    waveRise = vec2(0.0);
+    waveTint = vec3(1.0);
     vec2 hit = calcHitPos(m);
-    for (int k = 0; k < crossingsDrawn; ++k) {
-        if (k > 0)
-            hit = calcHitPos(hit - vec2(nudge) / area);
-        float hitDist = length(hit - m);
-
+    float hitDist = length(hit - m);
+    for (int k = 0;;) {
         // The crossing's place in the travel area, then on the screen edge it touched.
         vec2 g = flip(hit);
         vec2 s = (g - 0.5) * area;
         s += logoSize() * compassDir(g - 0.5);
+        drawReflectedHit(makeContact(hitDist), p, s);
 
-        drawReflectedHit(height1, colour1, p, s, hitDist);
-        drawReflectedHit(height2, colour2, p + vec2(sampleStep, 0.0), s, hitDist);
-        drawReflectedHit(height3, colour3, p + vec2(0.0, sampleStep), s, hitDist);
+        ++k;
+        if (k >= crossingsDrawn)
+            break;
+        hit = calcHitPos(hit - nudgeCells);
+        hitDist = length(hit - m);
+        if (hitDist >= contactLife)
+            break;
     }
 
-    // The surface's normal from its slope, leaning at most 45 degrees toward falling height.
-    float fx = slopeGain * (height1 - height2);
-    float fy = slopeGain * (height1 - height3);
+    // Every contact, live or gone, gives the surface a faint slope away from the centre, so that
+    // a surface without waves still has a normal; its rise to the neighbouring samples is worked
+    // out as for the waves.
+    float r = length(p);
+    vec2 grow = sampleStep * (2.0 * p + sampleStep);
+    float height = waveHeight + float(crossingsDrawn) * flatSlope * r;
+    vec2 rise = waveRise + float(crossingsDrawn) * flatSlope * grow / (sqrt(r * r + grow) + r);
+
+    // The surface's normal from its slope over the step to the neighbouring samples, leaning at
+    // most 45 degrees toward falling height.
+    float fx = -slopeGain * rise.x;
+    float fy = -slopeGain * rise.y;
     float ff = length(vec2(fx, fy));
-    float ee = clamp(ff / (slopeSaturation / iHeight), 0.0, 1.0);
+    float ee = clamp(ff * iHeight * (1.0 / slopeSaturation), 0.0, 1.0);
     vec3 normal = normalize(vec3(fx * ee, fy * ee, ff));
 
     // Black where no wave reached, tinted where waves passed.
-    vec3 baseColour = clamp(vec3(1.0) - colour1, 0.0, 1.0) / baseColourDivisor;
+    vec3 baseColour = clamp(vec3(1.0) - waveTint, 0.0, 1.0) * (1.0 / baseColourDivisor);
     vec3 colour = lighting(baseColour, normal, p);
 
     // The logo on top in flat white, its edge softened over about one pixel.
     vec2 logoCentre = (flip(m) - 0.5) * area;
-    float edge = logoDistance((p - logoCentre) / logoScale);
+    float edge = logoDistance((p - logoCentre) * (1.0 / logoScale));
     float coverage = 1.0 - clamp(edge / fwidth(edge), 0.0, 1.0);
     colour = colour * (1.0 - coverage) + coverage;
 
     colour = pow(colour, vec3(gammaExponent));
-    gl_FragColor = vec4(colour, (height1 * 0.5 + 0.5) * alphaScale);
+    gl_FragColor = vec4(colour, (height * 0.5 + 0.5) * alphaScale);
 }

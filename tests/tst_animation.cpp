@@ -3,8 +3,11 @@
 // at a bounce, where the first waves come from, and the lit surface where no wave reaches.
 //
 // Some checks look at one layer of the picture alone. They draw the shipped fragment shader with
-// one line of its final mixing replaced (the logo's coverage alone, or the waves' height alone),
-// so that everything they measure still comes from the shipped code.
+// one line of its final mixing replaced (the logo's coverage alone), so that everything they
+// measure still comes from the shipped code. The waves' height alone is drawn from the
+// straightforward transcription kept in tests/reference, whose loop over the contacts and
+// per-sample heights the check can cut down by text; tst_shaderequivalence holds the shipped
+// shader to the same picture.
 
 #include "framerenderer.h"
 #include "shaderbundle.h"
@@ -73,6 +76,7 @@ private:
 
     QByteArray vertex;
     QByteArray fragment;
+    QByteArray referenceFragment;
 };
 
 void TestAnimation::initTestCase()
@@ -80,6 +84,9 @@ void TestAnimation::initTestCase()
     vertex = ShaderBundle::shippedVertex();
     fragment = ShaderBundle::shippedFragment();
     QVERIFY(!vertex.isEmpty() && !fragment.isEmpty());
+    QFile reference(QStringLiteral(LUMBO_SOURCE_DIR "/tests/reference/fragment.glsl"));
+    QVERIFY(reference.open(QIODevice::ReadOnly));
+    referenceFragment = reference.readAll();
 }
 
 void TestAnimation::cleanup()
@@ -119,7 +126,7 @@ QImage TestAnimation::renderLogo(const QSize &size, float iTime)
 QImage TestAnimation::renderWaves(const QSize &size, float iTime, bool newestOnly)
 {
     QByteArray source = replaced(
-        fragment, "colour = lighting(baseColour, normal, p);",
+        referenceFragment, "colour = lighting(baseColour, normal, p);",
         "colour = vec3(abs(height1 - float(crossingsDrawn) * flatSlope * length(p)) * 1000.0);");
     source = replaced(source, "colour = colour * (1.0 - coverage) + coverage;", "");
     if (newestOnly) {

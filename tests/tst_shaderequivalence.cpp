@@ -56,10 +56,11 @@ void TestShaderEquivalence::samePicture_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<float>("iTime");
 
-    // 16:9, 4:3 and an upright area; the start (waves of contacts before it), early contacts,
-    // the first minutes, and 20 minutes, 3 hours and 24 hours into a run, where the time is
-    // large enough to test the shaders' long-run precision.
-    const QList<QSize> sizes = {QSize(384, 216), QSize(320, 240), QSize(216, 288)};
+    // 16:9, 4:3 (odd, so that a pixel centre lies exactly on the centre of the screen) and an
+    // upright area; the start (waves of contacts before it), early contacts, the first minutes,
+    // and 20 minutes, 3 hours and 24 hours into a run, where the time is large enough to test
+    // the shaders' long-run precision.
+    const QList<QSize> sizes = {QSize(384, 216), QSize(321, 241), QSize(216, 288)};
     const QList<float> times = {0.0f, 0.3f, 7.5f, 20.0f, 47.0f, 150.0f, 600.0f, 5400.0f, 43200.0f};
     for (const QSize &size : sizes) {
         for (float iTime : times) {

@@ -1,11 +1,12 @@
 // Measures what one frame of the animation costs through the render widget's own drawing path:
-// a QtDvd (FrameRenderer) drawn offscreen at a given size and sample count, each frame rendered afresh and read
-// back with grabFramebuffer(), which waits for the GL to finish. Prints the median and range of
-// the milliseconds per frame; with two shaders, draws them in turns (A B A B ...) and prints the
-// ratio per pair and the median ratio, which holds up on a busy machine far better than two
-// separate runs.
+// a QtDvd (FrameRenderer) drawn offscreen at a given size and sample count, each frame rendered
+// afresh and read back with grabFramebuffer(), which waits for the GL to finish. Prints the
+// median and range of the milliseconds per frame, both of wall time and of the CPU time of the
+// whole process (Mesa's llvmpipe draws on threads of this process), which other programs on a
+// busy machine disturb far less. With two shaders it draws them in turns (A B A B ...) and
+// prints the ratio of each pair and the median ratio.
 //
-//   bench-shader [--size WxH] [--samples N] [--frames N] [--time T] [A.glsl [B.glsl]]
+//   bench-shader [--size WxH] [--samples N] [--frames N] [--time T] [--step S] [A.glsl [B.glsl]]
 //
 // A shader given as "shipped" (or none given) is the program's own fragment shader.
 
@@ -19,6 +20,8 @@
 #include <QImage>
 #include <QTextStream>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -26,16 +29,29 @@
 
 namespace {
 
-// Milliseconds of one frame drawn afresh through paintGL and read back; a null image counts as
-// a failure.
-double timeFrame(FrameRenderer &renderer, const QSize &size, float iTime, bool *ok)
+struct FrameTime
+{
+    double wall = 0; // ms
+    double cpu = 0;  // ms of CPU time of all threads of the process
+};
+
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// One frame drawn afresh through paintGL and read back; a null image counts as a failure.
+FrameTime timeFrame(FrameRenderer &renderer, const QSize &size, float iTime, bool *ok)
 {
     QElapsedTimer timer;
+    const double cpuBefore = processCpuMs();
     timer.start();
     const QImage frame = renderer.render(size, iTime);
-    const double ms = timer.nsecsElapsed() / 1e6;
+    const FrameTime time{timer.nsecsElapsed() / 1e6, processCpuMs() - cpuBefore};
     *ok = !frame.isNull();
-    return ms;
+    return time;
 }
 
 struct Shader
@@ -51,11 +67,11 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void printFigures(const QString &name, const std::vector<double> &ms)
+void printFigures(const char *what, const std::vector<double> &values, const char *unit)
 {
-    std::printf("%-28s median %8.2f ms   min %8.2f   max %8.2f   (%zu frames)\n",
-                qPrintable(name), median(ms), *std::min_element(ms.begin(), ms.end()),
-                *std::max_element(ms.begin(), ms.end()), ms.size());
+    std::printf("  %-10s median %8.2f %s   min %8.2f   max %8.2f\n", what, median(values), unit,
+                *std::min_element(values.begin(), values.end()),
+                *std::max_element(values.begin(), values.end()));
 }
 
 } // namespace
@@ -75,11 +91,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption framesOption(QStringLiteral("frames"),
                                           QStringLiteral("Timed frames per shader."),
                                           QStringLiteral("N"), QStringLiteral("11"));
-    const QCommandLineOption timeOption(
-        QStringLiteral("time"),
-        QStringLiteral("iTime of the first frame; each further frame is 0.75 later."),
-        QStringLiteral("T"), QStringLiteral("20"));
-    parser.addOptions({sizeOption, samplesOption, framesOption, timeOption});
+    const QCommandLineOption timeOption(QStringLiteral("time"),
+                                        QStringLiteral("iTime of the first frame."),
+                                        QStringLiteral("T"), QStringLiteral("20"));
+    // The cost of a frame follows the waves on screen; frames spread over a minute and a half of
+    // the animation see young and old contacts alike.
+    const QCommandLineOption stepOption(QStringLiteral("step"),
+                                        QStringLiteral("iTime between frames (default 3.7)."),
+                                        QStringLiteral("S"), QStringLiteral("3.7"));
+    parser.addOptions({sizeOption, samplesOption, framesOption, timeOption, stepOption});
     parser.addPositionalArgument(QStringLiteral("A.glsl"),
                                  QStringLiteral("Fragment shader, or \"shipped\" (default)."));
     parser.addPositionalArgument(QStringLiteral("B.glsl"),
@@ -92,9 +112,11 @@ int main(int argc, char *argv[])
     const int frames = parser.value(framesOption).toInt();
     bool timeOk = false;
     const float firstTime = parser.value(timeOption).toFloat(&timeOk);
+    bool stepOk = false;
+    const float step = parser.value(stepOption).toFloat(&stepOk);
     if (size.width() <= 0 || size.height() <= 0 || size.width() > 8192 || size.height() > 8192
-        || samples < 0 || samples > 16 || frames < 1 || frames > 10000 || !timeOk) {
-        std::fprintf(stderr, "bench-shader: bad size, samples, frame count or time\n");
+        || samples < 0 || samples > 16 || frames < 1 || frames > 10000 || !timeOk || !stepOk) {
+        std::fprintf(stderr, "bench-shader: bad size, samples, frame count, time or step\n");
         return 2;
     }
 
@@ -138,31 +160,41 @@ int main(int argc, char *argv[])
     }
     ShaderBundle::restore();
 
-    std::printf("%dx%d, %d samples, iTime %.2f + 0.75 per frame\n", size.width(), size.height(),
-                samples, double(firstTime));
-    std::vector<std::vector<double>> ms(views.size());
-    std::vector<double> ratios;
+    std::printf("%dx%d, %d samples, iTime %.2f + %.2f per frame\n", size.width(), size.height(),
+                samples, double(firstTime), double(step));
+    std::vector<std::vector<double>> wall(views.size()), cpu(views.size());
+    std::vector<double> wallRatios, cpuRatios;
     for (int i = 0; i < frames; ++i) {
-        const float iTime = firstTime + 0.75f * float(i);
+        const float iTime = firstTime + step * float(i);
         for (size_t v = 0; v < views.size(); ++v) {
             bool ok = false;
-            ms[v].push_back(timeFrame(*views[v], size, iTime, &ok));
+            const FrameTime time = timeFrame(*views[v], size, iTime, &ok);
             if (!ok) {
                 std::fprintf(stderr, "bench-shader: a frame failed\n");
                 return 1;
             }
+            wall[v].push_back(time.wall);
+            cpu[v].push_back(time.cpu);
         }
         if (views.size() == 2) {
-            ratios.push_back(ms[0].back() / ms[1].back());
-            std::printf("pair %2d: %8.2f ms  %8.2f ms  ratio A/B %5.2f\n", i + 1, ms[0].back(),
-                        ms[1].back(), ratios.back());
+            wallRatios.push_back(wall[0].back() / wall[1].back());
+            cpuRatios.push_back(cpu[0].back() / cpu[1].back());
+            std::printf("pair %2d: wall %8.2f / %8.2f ms = %5.2f   CPU %8.2f / %8.2f ms = %5.2f\n",
+                        i + 1, wall[0].back(), wall[1].back(), wallRatios.back(), cpu[0].back(),
+                        cpu[1].back(), cpuRatios.back());
         }
     }
-    for (size_t v = 0; v < views.size(); ++v)
-        printFigures(QStringLiteral("%1: %2").arg(QChar('A' + int(v))).arg(shaders[v].name), ms[v]);
-    if (!ratios.empty())
-        std::printf("median ratio A/B %.2f (min %.2f, max %.2f): B is %.2fx as fast as A\n",
-                    median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-                    *std::max_element(ratios.begin(), ratios.end()), median(ratios));
+    for (size_t v = 0; v < views.size(); ++v) {
+        std::printf("%c: %s, %d frames\n", 'A' + int(v), qPrintable(shaders[v].name), frames);
+        printFigures("wall", wall[v], "ms");
+        printFigures("CPU", cpu[v], "ms");
+    }
+    if (views.size() == 2) {
+        std::printf("A/B per pair:\n");
+        printFigures("wall", wallRatios, "  ");
+        printFigures("CPU", cpuRatios, "  ");
+        std::printf("B is %.2fx as fast as A (median of the wall-time ratios), %.2fx by CPU time\n",
+                    median(wallRatios), median(cpuRatios));
+    }
     return 0;
 }
