@@ -32,7 +32,7 @@ const float sampleOffset = 0.8;                // divided by H: the two neighbou
 const float waveSpeed = 1.5; // wave radius = 1.5 x hitDist
 const float frequency = 2.0; // waves per screen unit
 const float pi = 3.14159265359;
-const float ripplePhaseShift = -pi / 2.0;
+const float ripplePhaseShift = -pi / 2.0; // sin(x - pi / 2) = -cos(x), as used
 const float paletteFactor = 6.28318;
 const vec3 paletteA = vec3(0.5, 0.5, 0.5);
 const vec3 paletteB = vec3(0.5, 0.5, 0.5);
@@ -42,7 +42,7 @@ const float contactLife = 3.0;      // hitDist at which a contact's waves are go
 const float frontBandOutside = 0.2; // the waves fade in across this band outside the front
 const float frontBandInside = 0.5;  // ... and this one inside it
 const float innerFade = 4.0;        // screen units inside the front at which they have died away
-const float tintExponent = 4.0;
+const float tintExponent = 4.0; // taken by two squarings
 const float heightGain = 1.9; // divided by the frequency
 const float flatSlope = 0.0001;
 
@@ -318,9 +318,10 @@ vec2 periodicTime()
 // ---- The waves (screen units) ---------------------------------------------------------------
 //
 // Each image of a contact adds to the surface's height, and tints it near the wave front. The
-// surface's slope, which gives the light its shape, is taken as the derivative of the height:
-// the slope between two points 0.4 pixel apart is the derivative at the pixel plus half that
-// step times the second derivative, with an error far below one step of colour.
+// light's shape comes from how much the height rises from the pixel to two samples 0.4 pixel to
+// its right and above. Rather than summing all waves twice more at those samples, each image
+// works out how far its wave's argument w moves to them, exactly, and the height's change from
+// its first and second derivatives by w: the same figure to far below one step of colour.
 
 // The sine (x) and cosine (y) of an angle given in turns. Reducing whole turns is exact, and the
 // rest goes through the half angle, where short polynomials are as exact as single precision;
