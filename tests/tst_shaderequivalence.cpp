@@ -96,8 +96,8 @@ void TestShaderEquivalence::samePicture()
                 continue;
             }
             const QRgb a = expected.pixel(x, y), b = actual.pixel(x, y);
-            const int difference = std::max({qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)),
-                                              qAbs(qBlue(a) - qBlue(b))});
+            const int difference = std::max(
+                {qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))});
             ++compared;
             worst = std::max(worst, difference);
             beyond += difference > 2;

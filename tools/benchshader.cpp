@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QTextStream>
 
 #include <time.h>
 
@@ -32,12 +31,12 @@ namespace {
 struct FrameTime
 {
     double wall = 0; // ms
-    double cpu = 0;  // ms of CPU time of all threads of the process
+    double cpu = 0; // ms of CPU time of all threads of the process
 };
 
 double processCpuMs()
 {
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
@@ -49,7 +48,7 @@ FrameTime timeFrame(FrameRenderer &renderer, const QSize &size, float iTime, boo
     const double cpuBefore = processCpuMs();
     timer.start();
     const QImage frame = renderer.render(size, iTime);
-    const FrameTime time{timer.nsecsElapsed() / 1e6, processCpuMs() - cpuBefore};
+    const FrameTime time {timer.nsecsElapsed() / 1e6, processCpuMs() - cpuBefore};
     *ok = !frame.isNull();
     return time;
 }
@@ -152,8 +151,9 @@ int main(int argc, char *argv[])
         bool ok = false;
         timeFrame(*views.back(), size, firstTime, &ok);
         if (!ok || !views.back()->shadersLinked()) {
-            std::fprintf(stderr, "bench-shader: no frame from %s (no usable GL, or a shader "
-                                 "that does not build?)\n",
+            std::fprintf(stderr,
+                         "bench-shader: no frame from %s (no usable GL, or a shader "
+                         "that does not build?)\n",
                          qPrintable(shader.name));
             return 1;
         }

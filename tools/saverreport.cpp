@@ -42,7 +42,8 @@ QMap<int, ThreadTimes> threadTimes()
 {
     QMap<int, ThreadTimes> times;
     const double ticks = double(sysconf(_SC_CLK_TCK));
-    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList tasks
+        = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &task : tasks) {
         QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
         if (!stat.open(QIODevice::ReadOnly))
@@ -69,7 +70,8 @@ long statusKb(const char *key)
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key) && line.size() > int(qstrlen(key)) && line[int(qstrlen(key))] == ':')
+        if (line.startsWith(key) && line.size() > int(qstrlen(key))
+            && line[int(qstrlen(key))] == ':')
             return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').value(0).toLong();
     }
     return -1;
@@ -83,17 +85,18 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Measures saver mode on the current display."));
     parser.addHelpOption();
-    const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Measured time."),
-                                           QStringLiteral("N"), QStringLiteral("60"));
+    const QCommandLineOption secondsOption(QStringLiteral("seconds"),
+                                           QStringLiteral("Measured time."), QStringLiteral("N"),
+                                           QStringLiteral("60"));
     const QCommandLineOption warmupOption(QStringLiteral("warmup"),
                                           QStringLiteral("Seconds before measuring starts."),
                                           QStringLiteral("N"), QStringLiteral("5"));
     const QCommandLineOption intervalOption(QStringLiteral("interval"),
                                             QStringLiteral("Seconds between progress lines."),
                                             QStringLiteral("N"), QStringLiteral("30"));
-    const QCommandLineOption shaderOption(QStringLiteral("shader"),
-                                          QStringLiteral("Fragment shader instead of the shipped one."),
-                                          QStringLiteral("F.glsl"));
+    const QCommandLineOption shaderOption(
+        QStringLiteral("shader"), QStringLiteral("Fragment shader instead of the shipped one."),
+        QStringLiteral("F.glsl"));
     parser.addOptions({secondsOption, warmupOption, intervalOption, shaderOption});
     parser.process(app);
     const int seconds = parser.value(secondsOption).toInt();

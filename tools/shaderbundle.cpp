@@ -34,8 +34,7 @@ quint32 nameHash(const QString &name)
     return h;
 }
 
-template<typename T>
-void append(QByteArray &out, T value)
+template<typename T> void append(QByteArray &out, T value)
 {
     T big = qToBigEndian(value);
     out.append(reinterpret_cast<const char *>(&big), sizeof big);
@@ -80,8 +79,8 @@ bool ShaderBundle::overrideSources(const QByteArray &vertex, const QByteArray &f
 {
     unregisterServed();
     unregisterShipped();
-    servedBundle = std::make_unique<QByteArray>(
-        build({{QStringLiteral("vertex.glsl"), vertex}, {QStringLiteral("fragment.glsl"), fragment}}));
+    servedBundle = std::make_unique<QByteArray>(build(
+        {{QStringLiteral("vertex.glsl"), vertex}, {QStringLiteral("fragment.glsl"), fragment}}));
     return QResource::registerResource(reinterpret_cast<const uchar *>(servedBundle->constData()));
 }
 
