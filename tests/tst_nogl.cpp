@@ -17,7 +17,7 @@ private slots:
     void cleanup();
 
 private:
-    void start(const QString &argument);
+    bool start(const QString &argument);
     QString firstWindow();
 
     QProcess program;
@@ -35,7 +35,7 @@ bool xdotool(const QStringList &arguments)
 
 } // namespace
 
-void TestNoGl::start(const QString &argument)
+bool TestNoGl::start(const QString &argument)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
@@ -43,7 +43,7 @@ void TestNoGl::start(const QString &argument)
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(LUMBO_EXECUTABLE), {argument});
-    QVERIFY(program.waitForStarted(10000));
+    return program.waitForStarted(10000);
 }
 
 // The id of the program's first window once it is on the screen, or empty.
@@ -87,7 +87,7 @@ void TestNoGl::saverEndsOnInput()
 {
     QFETCH(QList<QStringList>, input);
 
-    start(QStringLiteral("/s"));
+    QVERIFY2(start(QStringLiteral("/s")), LUMBO_EXECUTABLE);
     QTRY_VERIFY_WITH_TIMEOUT(!firstWindow().isEmpty(), 20000);
     QVERIFY(program.state() == QProcess::Running);
     for (const QStringList &step : input) {
@@ -105,7 +105,7 @@ void TestNoGl::saverEndsOnInput()
 
 void TestNoGl::configurationOpensAndCloses()
 {
-    start(QStringLiteral("/c"));
+    QVERIFY2(start(QStringLiteral("/c")), LUMBO_EXECUTABLE);
     QString window;
     QTRY_VERIFY_WITH_TIMEOUT(!(window = firstWindow()).isEmpty(), 20000);
     // Without a window manager nothing gives the dialog the keyboard: focus it, then Escape.
