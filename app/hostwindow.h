@@ -7,7 +7,8 @@
 // that the Windows file also builds and runs in its own checks without Qt.
 namespace HostWindow {
 
-struct Size {
+struct Size
+{
     int width = 0;
     int height = 0;
 };

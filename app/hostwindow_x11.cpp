@@ -40,8 +40,8 @@ void adopt(std::int64_t child, std::int64_t host)
         return;
     // Checked, so that a BadWindow for a host that has just gone comes back here instead of
     // being printed by Qt's event reader; waiting for the check also flushes the request.
-    const xcb_void_cookie_t cookie =
-        xcb_reparent_window_checked(conn, childWindow, hostWindow, 0, 0);
+    const xcb_void_cookie_t cookie
+        = xcb_reparent_window_checked(conn, childWindow, hostWindow, 0, 0);
     std::free(xcb_request_check(conn, cookie));
 }
 
@@ -52,8 +52,8 @@ Size clientSize(std::int64_t host)
     if (!conn || !toWindow(host, &hostWindow))
         return {};
     xcb_generic_error_t *error = nullptr;
-    xcb_get_geometry_reply_t *geometry =
-        xcb_get_geometry_reply(conn, xcb_get_geometry(conn, hostWindow), &error);
+    xcb_get_geometry_reply_t *geometry
+        = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, hostWindow), &error);
     std::free(error);
     if (!geometry)
         return {};

@@ -27,7 +27,7 @@ inline constexpr char quotedPerson[] = "anonymous";
 inline QString anchor(const QString &address, const QString &text)
 {
     return QStringLiteral("<a href=\"") + address + QStringLiteral("\">") + text
-           + QStringLiteral("</a>");
+        + QStringLiteral("</a>");
 }
 
 } // namespace links

@@ -23,7 +23,8 @@ void makeLink(QLabel *label)
 
 } // namespace
 
-QtAbout::QtAbout(QWidget *parent) : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+QtAbout::QtAbout(QWidget *parent)
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
 {
     setWindowTitle(tr("About"));
 

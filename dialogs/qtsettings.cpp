@@ -126,5 +126,5 @@ QString QtSettings::buildDateSentence(const QDate &built, const QDate &today)
 QString QtSettings::systemSentence()
 {
     return tr("Running on ") + QSysInfo::prettyProductName()
-           + tr(" using %1 threads.").arg(QThread::idealThreadCount());
+        + tr(" using %1 threads.").arg(QThread::idealThreadCount());
 }

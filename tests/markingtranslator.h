@@ -13,7 +13,7 @@ public:
         Q_UNUSED(disambiguation);
         Q_UNUSED(n);
         return QLatin1Char('[') + QLatin1String(context) + QLatin1Char(']')
-               + QString::fromUtf8(sourceText);
+            + QString::fromUtf8(sourceText);
     }
     bool isEmpty() const override { return false; }
 };

@@ -33,9 +33,9 @@ QWidget *widgetAt(QGridLayout *layout, int row, int column)
 QLabel *labelAt(QtAbout &about, int row)
 {
     auto *group = about.findChild<QGroupBox *>();
-    return group ? qobject_cast<QLabel *>(
-               widgetAt(qobject_cast<QGridLayout *>(group->layout()), row, 0))
-                 : nullptr;
+    return group
+        ? qobject_cast<QLabel *>(widgetAt(qobject_cast<QGridLayout *>(group->layout()), row, 0))
+        : nullptr;
 }
 
 QPushButton *aboutButton(QtSettings &settings)
@@ -173,7 +173,7 @@ void TestAbout::links_data()
 
     QTest::newRow("author") << 0 << QString::fromUtf8(links::authorSite)
                             << QStringLiteral("Written by ")
-                                   + QString::fromUtf8(links::authorTitleAndName);
+            + QString::fromUtf8(links::authorTitleAndName);
     QTest::newRow("publication") << 1 << QString::fromUtf8(links::publicationPage)
                                  << QString::fromUtf8(links::publicationTitle);
     QTest::newRow("shader") << 2 << QString::fromUtf8(links::shaderPage)

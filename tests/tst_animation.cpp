@@ -320,11 +320,11 @@ void TestAnimation::newestContactAtStart()
 // Drawn with the shipped shader's own compassDir, for one point per pixel.
 void TestAnimation::contactsPushedToEdges()
 {
-    const QList<QPointF> points {{0.5, 0.5},  {-0.5, 0.5}, {0.5, -0.5},   {-0.5, -0.5},
-                                 {0.5, 0.0},  {0.0, 0.5},  {-0.5, 0.0},   {0.0, -0.5},
-                                 {0.5, 0.49}, {0.49, 0.5}, {-0.5, -0.49}, {-0.49, -0.5}};
-    const QList<QPoint> pushes {{1, 0},  {-1, 0}, {0, -1}, {0, -1}, {1, 0},  {0, 1},
-                                {-1, 0}, {0, -1}, {1, 0},  {0, 1},  {-1, 0}, {0, -1}};
+    const QList<QPointF> points{{0.5, 0.5},  {-0.5, 0.5}, {0.5, -0.5},   {-0.5, -0.5},
+                                {0.5, 0.0},  {0.0, 0.5},  {-0.5, 0.0},   {0.0, -0.5},
+                                {0.5, 0.49}, {0.49, 0.5}, {-0.5, -0.49}, {-0.49, -0.5}};
+    const QList<QPoint> pushes{{1, 0},  {-1, 0}, {0, -1}, {0, -1}, {1, 0},  {0, 1},
+                               {-1, 0}, {0, -1}, {1, 0},  {0, 1},  {-1, 0}, {0, -1}};
 
     QByteArray pointList;
     for (const QPointF &point : points)

@@ -33,8 +33,8 @@ void TestMode::modeFromArguments_data()
     QTest::newRow("second argument ignored") << QStringList{exe, "/c", "/s"} << Mode::Configuration;
     // U+0173 lower-cases to itself and shares its low byte with 's'.
     QTest::newRow("U+0173") << QStringList{exe, QStringLiteral("/\u0173")} << Mode::Configuration;
-    QTest::newRow("U+0172 lower-cased") << QStringList{exe, QStringLiteral("/\u0172")}
-                                        << Mode::Configuration;
+    QTest::newRow("U+0172 lower-cased")
+        << QStringList{exe, QStringLiteral("/\u0172")} << Mode::Configuration;
 }
 
 void TestMode::modeFromArguments()

@@ -71,16 +71,16 @@ void TestNoGl::saverEndsOnInput_data()
     QTest::addColumn<QList<QStringList>>("input");
 
     const QStringList escape = {QStringLiteral("key"), QStringLiteral("Escape")};
-    QTest::newRow("key") << QList<QStringList> {escape};
-    QTest::newRow("click") << QList<QStringList> {{QStringLiteral("click"), QStringLiteral("1")}};
+    QTest::newRow("key") << QList<QStringList>{escape};
+    QTest::newRow("click") << QList<QStringList>{{QStringLiteral("click"), QStringLiteral("1")}};
     QList<QStringList> moves;
     for (int i = 0; i < 15; ++i)
-        moves << QStringList {QStringLiteral("mousemove"), QString::number(200 + 9 * i),
-                              QString::number(150 + 7 * i)};
+        moves << QStringList{QStringLiteral("mousemove"), QString::number(200 + 9 * i),
+                             QString::number(150 + 7 * i)};
     QTest::newRow("mouse moves") << moves;
     // S copies the frame on screen, of which there is none; the saver goes on until the next key.
     QTest::newRow("S, then a key")
-        << QList<QStringList> {{QStringLiteral("key"), QStringLiteral("s")}, escape};
+        << QList<QStringList>{{QStringLiteral("key"), QStringLiteral("s")}, escape};
 }
 
 void TestNoGl::saverEndsOnInput()

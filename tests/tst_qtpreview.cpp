@@ -66,8 +66,8 @@ public:
     QVector<xcb_window_t> children(xcb_window_t window)
     {
         QVector<xcb_window_t> result;
-        xcb_query_tree_reply_t *tree =
-            xcb_query_tree_reply(conn, xcb_query_tree(conn, window), nullptr);
+        xcb_query_tree_reply_t *tree
+            = xcb_query_tree_reply(conn, xcb_query_tree(conn, window), nullptr);
         if (!tree)
             return result;
         const xcb_window_t *ids = xcb_query_tree_children(tree);
@@ -80,8 +80,8 @@ public:
     // The window's rectangle inside its parent.
     QRect geometry(xcb_window_t window)
     {
-        xcb_get_geometry_reply_t *reply =
-            xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
+        xcb_get_geometry_reply_t *reply
+            = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
         if (!reply)
             return {};
         const QRect rect(reply->x, reply->y, reply->width, reply->height);
@@ -232,11 +232,17 @@ void TestQtPreview::ignoresInput()
     // Clicks with each button, more moves than ever end the saver window, and keys with the
     // preview focused, S among them.
     const QString window = QString::number(child);
-    QStringList input{"mousemove", "--window", window, "20", "20", "click", "1", "click", "3",
-                      "click", "2"};
+    QStringList input{"mousemove", "--window", window, "20",    "20", "click",
+                      "1",         "click",    "3",    "click", "2"};
     for (int move = 0; move < 15; ++move)
-        input << "mousemove" << "--window" << window << QString::number(30 + 20 * move) << "150";
-    input << "windowfocus" << window << "key" << "Escape" << "space" << "s" << "q" << "Return";
+        input << "mousemove"
+              << "--window" << window << QString::number(30 + 20 * move) << "150";
+    input << "windowfocus" << window << "key"
+          << "Escape"
+          << "space"
+          << "s"
+          << "q"
+          << "Return";
     QProcess xdotool;
     xdotool.start("xdotool", input);
     QVERIFY(xdotool.waitForFinished(exitTimeoutMs));
@@ -313,15 +319,18 @@ void TestQtPreview::xscreensaverWrapper_data()
     // The host's id goes in for %1 in lower-case hex padded to eight digits, for %2 in
     // upper-case hex, for %3 in decimal.
     QTest::addColumn<QString>("variable");
-    QTest::addColumn<QString>("message");  // empty when the preview must embed
+    QTest::addColumn<QString>("message"); // empty when the preview must embed
 
     QTest::newRow("as XScreenSaver writes it") << true << "0x%2" << QString();
     QTest::newRow("padded lower-case hex, 0X") << true << "0X%1" << QString();
     QTest::newRow("not set") << false << QString() << "XSCREENSAVER_WINDOW is not set";
     QTest::newRow("empty") << true << QString() << "XSCREENSAVER_WINDOW is not set";
-    QTest::newRow("decimal") << true << "%3" << "not a window id in hex";
-    QTest::newRow("trailing text") << true << "0x%1 junk" << "not a window id in hex";
-    QTest::newRow("over 32 bits") << true << "0x100%1" << "not a window id in hex";
+    QTest::newRow("decimal") << true << "%3"
+                             << "not a window id in hex";
+    QTest::newRow("trailing text") << true << "0x%1 junk"
+                                   << "not a window id in hex";
+    QTest::newRow("over 32 bits") << true << "0x100%1"
+                                  << "not a window id in hex";
 }
 
 void TestQtPreview::xscreensaverWrapper()

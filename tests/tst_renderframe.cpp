@@ -72,24 +72,23 @@ void TestRenderFrame::badOptions_data()
     QTest::addColumn<QStringList>("arguments");
 
     const QString out = QStringLiteral("never-written.png");
-    QTest::newRow("no size") << QStringList {"--time", "1", "--out", out};
-    QTest::newRow("no time") << QStringList {"--size", "64x36", "--out", out};
-    QTest::newRow("no out") << QStringList {"--size", "64x36", "--time", "1"};
+    QTest::newRow("no size") << QStringList{"--time", "1", "--out", out};
+    QTest::newRow("no time") << QStringList{"--size", "64x36", "--out", out};
+    QTest::newRow("no out") << QStringList{"--size", "64x36", "--time", "1"};
     QTest::newRow("size without height")
-        << QStringList {"--size", "64x", "--time", "1", "--out", out};
-    QTest::newRow("zero size") << QStringList {"--size", "0x36", "--time", "1", "--out", out};
-    QTest::newRow("huge size") << QStringList {"--size", "99999x36", "--time", "1", "--out", out};
+        << QStringList{"--size", "64x", "--time", "1", "--out", out};
+    QTest::newRow("zero size") << QStringList{"--size", "0x36", "--time", "1", "--out", out};
+    QTest::newRow("huge size") << QStringList{"--size", "99999x36", "--time", "1", "--out", out};
     QTest::newRow("time not a number")
-        << QStringList {"--size", "64x36", "--time", "soon", "--out", out};
-    QTest::newRow("time infinite")
-        << QStringList {"--size", "64x36", "--time", "inf", "--out", out};
+        << QStringList{"--size", "64x36", "--time", "soon", "--out", out};
+    QTest::newRow("time infinite") << QStringList{"--size", "64x36", "--time", "inf", "--out", out};
     QTest::newRow("negative samples")
-        << QStringList {"--size", "64x36", "--time", "1", "--out", out, "--samples", "-1"};
-    QTest::newRow("unknown option") << QStringList {"--colour", "red"};
+        << QStringList{"--size", "64x36", "--time", "1", "--out", out, "--samples", "-1"};
+    QTest::newRow("unknown option") << QStringList{"--colour", "red"};
     QTest::newRow("stray argument")
-        << QStringList {"--size", "64x36", "--time", "1", "--out", out, "x"};
+        << QStringList{"--size", "64x36", "--time", "1", "--out", out, "x"};
     QTest::newRow("unwritable out")
-        << QStringList {"--size", "64x36", "--time", "1", "--out", "/nonexistent/dir/frame.png"};
+        << QStringList{"--size", "64x36", "--time", "1", "--out", "/nonexistent/dir/frame.png"};
 }
 
 void TestRenderFrame::badOptions()

@@ -22,16 +22,16 @@ void TestSaver::endings_data()
 {
     QTest::addColumn<Inputs>("inputs");
 
-    QTest::newRow("left click") << Inputs {{"click", "1"}};
-    QTest::newRow("right click") << Inputs {{"click", "3"}};
-    QTest::newRow("middle click") << Inputs {{"click", "2"}};
-    QTest::newRow("Escape") << Inputs {{"key", "Escape"}};
-    QTest::newRow("letter a") << Inputs {{"key", "a"}};
-    QTest::newRow("Return") << Inputs {{"key", "Return"}};
-    QTest::newRow("Shift alone") << Inputs {{"key", "shift"}};
-    QTest::newRow("Ctrl alone") << Inputs {{"key", "ctrl"}};
-    QTest::newRow("Shift+A") << Inputs {{"key", "shift+a"}};
-    QTest::newRow("S, then a click") << Inputs {{"key", "s"}, {"click", "1"}};
+    QTest::newRow("left click") << Inputs{{"click", "1"}};
+    QTest::newRow("right click") << Inputs{{"click", "3"}};
+    QTest::newRow("middle click") << Inputs{{"click", "2"}};
+    QTest::newRow("Escape") << Inputs{{"key", "Escape"}};
+    QTest::newRow("letter a") << Inputs{{"key", "a"}};
+    QTest::newRow("Return") << Inputs{{"key", "Return"}};
+    QTest::newRow("Shift alone") << Inputs{{"key", "shift"}};
+    QTest::newRow("Ctrl alone") << Inputs{{"key", "ctrl"}};
+    QTest::newRow("Shift+A") << Inputs{{"key", "shift+a"}};
+    QTest::newRow("S, then a click") << Inputs{{"key", "s"}, {"click", "1"}};
 }
 
 void TestSaver::endings()

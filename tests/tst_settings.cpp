@@ -96,10 +96,10 @@ void TestSettings::buildDateSentence_data()
         << QStringLiteral("Built yesterday, ") + date;
     QTest::newRow("two days") << exampleBuild << exampleBuild.addDays(2)
                               << QStringLiteral("Built on ") + date
-                                     + QStringLiteral(", 2 days ago");
+            + QStringLiteral(", 2 days ago");
     QTest::newRow("three days") << exampleBuild << exampleBuild.addDays(3)
                                 << QStringLiteral("Built on ") + date
-                                       + QStringLiteral(", 3 days ago");
+            + QStringLiteral(", 3 days ago");
     QTest::newRow("clock a day early")
         << exampleBuild << exampleBuild.addDays(-1)
         << QStringLiteral("Built on ") + date + QStringLiteral(", -1 days ago");
@@ -114,7 +114,7 @@ void TestSettings::buildDateSentence_data()
                                                          "days ago");
     QTest::newRow("ten years") << exampleBuild << QDate(2031, 1, 22)
                                << QStringLiteral("Built on ") + date
-                                      + QStringLiteral(", 3652 days ago");
+            + QStringLiteral(", 3652 days ago");
     QTest::newRow("one-digit day") << QDate(2021, 1, 2) << QDate(2021, 1, 2)
                                    << QStringLiteral("Built today, Saturday, 2 January 2021");
     QTest::newRow("unparsable build date")
@@ -238,7 +238,7 @@ void TestSettings::widgetTree()
     // Midnight may fall between the dialog's reading of the date and this one.
     QVERIFY2(buildDateLabel->text() == QtSettings::buildDateSentence(dialog.buildDate(), before)
                  || buildDateLabel->text()
-                        == QtSettings::buildDateSentence(dialog.buildDate(), QDate::currentDate()),
+                     == QtSettings::buildDateSentence(dialog.buildDate(), QDate::currentDate()),
              qPrintable(buildDateLabel->text()));
     QCOMPARE(systemLabel->text(), QtSettings::systemSentence());
     for (QLabel *label : {buildDateLabel, systemLabel}) {

@@ -18,7 +18,7 @@ void TestShaderBundle::rootHoldsBothSources()
 {
     // Qt keeps resources of its own under ":/qt-project.org"; the bundle adds files only.
     const QStringList files = QDir(QStringLiteral(":/")).entryList(QDir::Files, QDir::Name);
-    QCOMPARE(files, (QStringList {QStringLiteral("fragment.glsl"), QStringLiteral("vertex.glsl")}));
+    QCOMPARE(files, (QStringList{QStringLiteral("fragment.glsl"), QStringLiteral("vertex.glsl")}));
 }
 
 void TestShaderBundle::source_data()

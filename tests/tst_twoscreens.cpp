@@ -22,7 +22,7 @@ void TestTwoScreens::oneWindowPerScreen()
         windows << saver.geometry(window);
     std::sort(windows.begin(), windows.end(),
               [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
-    QCOMPARE(windows, (QList<QRect> {{0, 0, 800, 600}, {800, 0, 640, 480}}));
+    QCOMPARE(windows, (QList<QRect>{{0, 0, 800, 600}, {800, 0, 640, 480}}));
 
     // Each window counts its own moves: six on each, twelve in all, leave the saver running.
     QVERIFY(saver.copyFrame());

@@ -36,7 +36,7 @@ struct FrameTime
 
 double processCpuMs()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
@@ -48,7 +48,7 @@ FrameTime timeFrame(FrameRenderer &renderer, const QSize &size, float iTime, boo
     const double cpuBefore = processCpuMs();
     timer.start();
     const QImage frame = renderer.render(size, iTime);
-    const FrameTime time {timer.nsecsElapsed() / 1e6, processCpuMs() - cpuBefore};
+    const FrameTime time{timer.nsecsElapsed() / 1e6, processCpuMs() - cpuBefore};
     *ok = !frame.isNull();
     return time;
 }

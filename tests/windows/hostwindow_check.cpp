@@ -120,7 +120,7 @@ std::int64_t checkHost(const HostCase &host)
 
 int main()
 {
-    WNDCLASSW windowClassInfo {};
+    WNDCLASSW windowClassInfo{};
     windowClassInfo.lpfnWndProc = DefWindowProcW;
     windowClassInfo.hInstance = GetModuleHandleW(nullptr);
     windowClassInfo.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
