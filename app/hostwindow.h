@@ -14,8 +14,9 @@ struct Size
 };
 
 // Makes the native window `child` a child of `host`; the child then draws inside the host's
-// client area, positioned relative to it.
-void adopt(std::int64_t child, std::int64_t host);
+// client area, positioned relative to it. False when the host refuses it (a window that cannot
+// have children, one that has gone): the child is then left as it was, outside the host.
+bool adopt(std::int64_t child, std::int64_t host);
 
 // The size of the host's client area in pixels; an empty size when it cannot be read.
 Size clientSize(std::int64_t host);

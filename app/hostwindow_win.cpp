@@ -15,9 +15,11 @@ HWND toWindow(std::int64_t handle)
 
 } // namespace
 
-void adopt(std::int64_t child, std::int64_t host)
+bool adopt(std::int64_t child, std::int64_t host)
 {
-    SetParent(toWindow(child), toWindow(host));
+    // SetParent gives the previous parent, which for a top-level window is the desktop; only a
+    // failure gives null.
+    return SetParent(toWindow(child), toWindow(host)) != nullptr;
 }
 
 Size clientSize(std::int64_t host)

@@ -31,18 +31,22 @@ bool toWindow(std::int64_t handle, xcb_window_t *window)
 
 } // namespace
 
-void adopt(std::int64_t child, std::int64_t host)
+bool adopt(std::int64_t child, std::int64_t host)
 {
     xcb_connection_t *conn = connection();
     xcb_window_t childWindow = 0;
     xcb_window_t hostWindow = 0;
     if (!conn || !toWindow(child, &childWindow) || !toWindow(host, &hostWindow))
-        return;
-    // Checked, so that a BadWindow for a host that has just gone comes back here instead of
-    // being printed by Qt's event reader; waiting for the check also flushes the request.
+        return false;
+    // Checked, so that an error comes back here instead of being printed by Qt's event reader:
+    // BadWindow for a host that has just gone, BadMatch for one that cannot have a drawing child
+    // (an InputOnly window). Waiting for the check also flushes the request.
     const xcb_void_cookie_t cookie
         = xcb_reparent_window_checked(conn, childWindow, hostWindow, 0, 0);
-    std::free(xcb_request_check(conn, cookie));
+    xcb_generic_error_t *error = xcb_request_check(conn, cookie);
+    const bool adopted = error == nullptr;
+    std::free(error);
+    return adopted;
 }
 
 Size clientSize(std::int64_t host)

@@ -1,4 +1,6 @@
 #include "mode.h"
+#include "platformstart.h"
+#include "printable.h"
 #include "qtmain.h"
 #include "qtpreview.h"
 #include "qtsettings.h"
@@ -9,6 +11,7 @@
 #include <QSharedPointer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -37,24 +40,29 @@ int runSaver()
 // once rather than sleep for good.
 int runPreview(const QStringList &arguments)
 {
-    const QString name = QCoreApplication::applicationName();
+    const QString name = printable(QCoreApplication::applicationName());
     if (arguments.size() < 3) {
         std::fprintf(stderr, "%s: preview mode needs the host window's handle after %s\n",
-                     qPrintable(name), qPrintable(arguments.at(1)));
+                     qPrintable(name), qPrintable(printable(arguments.at(1))));
         return 2;
     }
     const QString handle = arguments.at(2);
     if (!QtPreview::waitForHost(handle)) {
         std::fprintf(stderr, "%s: no host window has the handle \"%s\"\n", qPrintable(name),
-                     qPrintable(handle));
+                     qPrintable(printable(handle)));
         return 1;
     }
 
-    auto *preview = new QtPreview(handle, nullptr);
+    // A window the host refuses would show up on its own in a corner of the desktop: it is
+    // never shown, and deleting it takes its native window away again.
+    const std::unique_ptr<QtPreview> preview = std::make_unique<QtPreview>(handle, nullptr);
+    if (!preview->isInsideHost()) {
+        std::fprintf(stderr, "%s: the host window \"%s\" refused the preview\n", qPrintable(name),
+                     qPrintable(printable(handle)));
+        return 1;
+    }
     preview->show();
-    const int exitCode = QApplication::exec();
-    delete preview;
-    return exitCode;
+    return QApplication::exec();
 }
 
 int runConfiguration()
@@ -70,8 +78,12 @@ int runConfiguration()
 
 int main(int argc, char *argv[])
 {
-    // Nothing is configured on the application: its name stays the executable's own.
+    // Without a display Qt would abort in the middle of this constructor; the guard turns that
+    // into one line on standard error and exit code 1. Nothing is configured on the application:
+    // its name stays the executable's own.
+    PlatformStartGuard startGuard(argv[0]);
     QApplication app(argc, argv);
+    startGuard.finish();
     const QStringList arguments = QCoreApplication::arguments();
 
     switch (modeFromArguments(arguments)) {

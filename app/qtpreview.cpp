@@ -26,7 +26,9 @@ QtPreview::QtPreview(const QString &handle, QWidget *parent)
     setWindowFlags(Qt::FramelessWindowHint);
     // winId() creates the native window now, while it is hidden, so that it is already inside
     // the host when it first appears.
-    HostWindow::adopt(std::int64_t(winId()), hostWindow);
+    insideHost = HostWindow::adopt(std::int64_t(winId()), hostWindow);
+    if (!insideHost)
+        return;
     // The host's size is read this once: the preview keeps it even if the host changes later.
     const HostWindow::Size size = HostWindow::clientSize(hostWindow);
     move(QPoint(0, 0));

@@ -17,10 +17,15 @@ public:
     // window sized from a rectangle that was never read.
     static bool waitForHost(const QString &handle);
 
+    // False when the host refused the window (it cannot have such a child): the window was then
+    // left outside the host and must not be shown.
+    bool isInsideHost() const { return insideHost; }
+
 protected:
     void timerEvent(QTimerEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     qint64 hostWindow = 0;
+    bool insideHost = false;
 };

@@ -15,6 +15,12 @@ const QString wrapper = QStringLiteral(LUMBO_SOURCE_DIR "/scripts/lumbo3-xscreen
 // Long enough for a start on a busy machine; the program's own wait for a host is a few seconds.
 constexpr int embedTimeoutMs = 30000;
 constexpr int exitTimeoutMs = 20000;
+// The program's wait for a handle that names no window yet, as README states it.
+constexpr qint64 hostWaitMs = 3000;
+// The host test runs on every repaint tick and at least once a second.
+constexpr qint64 hostGoneNoticedMs = 1000;
+// Added to every bound on how long the program takes, for a busy machine.
+constexpr qint64 marginMs = 2000;
 // Time given to the preview to react wrongly (resize, input) before checking it did not: more
 // than one tick of its 1000 ms timer.
 constexpr int settleMs = 1500;
@@ -34,6 +40,46 @@ public:
     bool isOpen() const { return screen != nullptr; }
 
     xcb_window_t newId() { return xcb_generate_id(conn); }
+
+    // A window that takes input only and so cannot have a window that draws as its child.
+    xcb_window_t createInputOnlyHost(const QRect &geometry)
+    {
+        const xcb_window_t id = newId();
+        xcb_create_window(conn, 0, id, screen->root, geometry.x(), geometry.y(), geometry.width(),
+                          geometry.height(), 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                          0, nullptr);
+        xcb_map_window(conn, id);
+        sync();
+        return id;
+    }
+
+    // From now on, windows of other clients that appear on the desktop itself are noted.
+    void watchDesktop()
+    {
+        const uint32_t values[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+        xcb_change_window_attributes(conn, screen->root, XCB_CW_EVENT_MASK, values);
+        sync();
+        takeMappedOnDesktop();
+    }
+
+    // Windows of other clients mapped as top-level windows since the last call.
+    QVector<xcb_window_t> takeMappedOnDesktop()
+    {
+        sync();
+        QVector<xcb_window_t> mapped;
+        const xcb_setup_t *setup = xcb_get_setup(conn);
+        while (xcb_generic_event_t *event = xcb_poll_for_event(conn)) {
+            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+                const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
+                const bool ours
+                    = (map->window & ~setup->resource_id_mask) == setup->resource_id_base;
+                if (map->event == screen->root && !ours)
+                    mapped.append(map->window);
+            }
+            std::free(event);
+        }
+        return mapped;
+    }
 
     // A mapped top-level window; with an id from newId() when given, to appear late.
     xcb_window_t createHost(const QRect &geometry, xcb_window_t id = 0)
@@ -131,9 +177,15 @@ private:
     void endByDestroyingHost(xcb_window_t host, QProcess &preview);
 
     HostDisplay display;
+    // How long the program takes to start and give up at once, measured just before a row
+    // that is bounded by it.
+    qint64 startUpMs();
+
     QVector<xcb_window_t> hosts;
     xcb_window_t liveHost = 0;
     xcb_window_t goneHost = 0;
+    xcb_window_t inputOnlyHost = 0;
+    QTemporaryDir runtimeDir;
 };
 
 void TestQtPreview::initTestCase()
@@ -144,6 +196,20 @@ void TestQtPreview::initTestCase()
     liveHost = display.createHost(QRect(40, 40, 200, 100));
     goneHost = display.createHost(QRect(60, 60, 50, 50));
     display.destroy(goneHost);
+    inputOnlyHost = display.createInputOnlyHost(QRect(80, 80, 160, 120));
+    display.watchDesktop();
+}
+
+// The same program, as far as its start goes, refused by the platform right after loading it:
+// no wait, no window, no GL.
+qint64 TestQtPreview::startUpMs()
+{
+    QElapsedTimer clock;
+    clock.start();
+    QProcess program;
+    program.start(executable, {"-display", ":999", "/p"});
+    program.waitForFinished(exitTimeoutMs);
+    return clock.elapsed();
 }
 
 void TestQtPreview::cleanup()
@@ -174,7 +240,9 @@ void TestQtPreview::endByDestroyingHost(xcb_window_t host, QProcess &preview)
     display.destroy(host);
     sinceDestroyed.start();
     QVERIFY(preview.waitForFinished(exitTimeoutMs));
-    qInfo("preview exited %lld ms after its host was destroyed", sinceDestroyed.elapsed());
+    const qint64 exitMs = sinceDestroyed.elapsed();
+    qInfo("preview exited %lld ms after its host was destroyed", exitMs);
+    QVERIFY2(exitMs <= hostGoneNoticedMs + marginMs, qPrintable(QString::number(exitMs)));
     QCOMPARE(preview.exitStatus(), QProcess::NormalExit);
     QCOMPARE(preview.exitCode(), 0);
 }
@@ -280,37 +348,76 @@ void TestQtPreview::waitsForLateHost()
 void TestQtPreview::refusesHandle_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("waitsForHost"); // whether the program waits for the window first
 
     const QString noWindow = QStringLiteral("no host window has the handle");
-    QTest::newRow("no handle") << QStringList{"/p"} << "needs the host window's handle after /p";
-    QTest::newRow("empty") << QStringList{"/p", ""} << noWindow;
-    QTest::newRow("not a number") << QStringList{"/p", "preview"} << noWindow;
-    QTest::newRow("zero") << QStringList{"/p", "0"} << noWindow;
+    QTest::newRow("no handle") << QStringList{"/p"} << 2
+                               << "needs the host window's handle after /p" << false;
+    QTest::newRow("empty") << QStringList{"/p", ""} << 1 << noWindow << true;
+    QTest::newRow("not a number") << QStringList{"/p", "preview"} << 1 << noWindow << true;
+    QTest::newRow("zero") << QStringList{"/p", "0"} << 1 << noWindow << true;
     // Hex, as XScreenSaver writes ids, reads as 0: the wrapper script converts it.
-    QTest::newRow("hex") << QStringList{"/p", "0x" + QString::number(liveHost, 16)} << noWindow;
-    QTest::newRow("window gone") << QStringList{"/p", QString::number(goneHost)} << noWindow;
+    QTest::newRow("hex") << QStringList{"/p", "0x" + QString::number(liveHost, 16)} << 1 << noWindow
+                         << true;
+    QTest::newRow("window gone") << QStringList{"/p", QString::number(goneHost)} << 1 << noWindow
+                                 << true;
     // X ids are 32-bit: the low bits of this value name a live window, which must not be taken.
     QTest::newRow("beyond 32 bits")
-        << QStringList{"/p", QString::number((qint64(1) << 32) + liveHost)} << noWindow;
+        << QStringList{"/p", QString::number((qint64(1) << 32) + liveHost)} << 1 << noWindow
+        << true;
+    // What the messages repeat comes from outside: shown escaped, on one line.
+    QTest::newRow("no handle, mode argument with control characters")
+        << QStringList{"/p\x1b[2J\n"} << 2 << "after /p\\e[2J\\n"
+        << false;
+    QTest::newRow("handle with control characters") << QStringList{"/p", "12\n\x1b[31mred\r"} << 1
+                                                    << noWindow + " \"12\\n\\e[31mred\\r\"" << true;
+    // The host exists but cannot take the preview as its child.
+    QTest::newRow("host refuses the window")
+        << QStringList{"/p", QString::number(inputOnlyHost)} << 1
+        << QString("the host window \"%1\" refused the preview").arg(inputOnlyHost) << false;
 }
 
+// Every refusal ends the program with a one-line message, at once or after the wait for the
+// host, and no window of the program ever shows: neither in the host nor on the desktop.
 void TestQtPreview::refusesHandle()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
     QFETCH(QString, message);
+    QFETCH(bool, waitsForHost);
 
+    const qint64 startUp = startUpMs();
+    display.takeMappedOnDesktop();
     QElapsedTimer clock;
     clock.start();
     QProcess preview;
+    // A desktop session has a runtime folder; without one Qt adds a line of its own.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+    preview.setProcessEnvironment(environment);
     preview.start(executable, arguments);
     QVERIFY(preview.waitForFinished(exitTimeoutMs));
-    qInfo("refused after %lld ms", clock.elapsed());
+    const qint64 elapsed = clock.elapsed();
+    qInfo("refused after %lld ms (start-up alone %lld ms)", elapsed, startUp);
     QCOMPARE(preview.exitStatus(), QProcess::NormalExit);
-    QVERIFY(preview.exitCode() != 0);
-    const QString errors = QString::fromLocal8Bit(preview.readAllStandardError());
-    QVERIFY2(errors.contains(message), qPrintable(errors));
+    QCOMPARE(preview.exitCode(), exitCode);
+
+    const QByteArray errors = preview.readAllStandardError();
+    QVERIFY2(errors.endsWith('\n') && errors.count('\n') == 1, errors.constData());
+    for (const char byte : errors.chopped(1))
+        QVERIFY2(uchar(byte) >= 0x20 && uchar(byte) != 0x7f, errors.constData());
+    QVERIFY2(QString::fromLocal8Bit(errors).contains(message), errors.constData());
+
+    const qint64 bound = startUp + (waitsForHost ? hostWaitMs : 0) + marginMs;
+    QVERIFY2(elapsed <= bound, qPrintable(QString("%1 ms, bound %2 ms").arg(elapsed).arg(bound)));
+    if (waitsForHost)
+        QVERIFY2(elapsed >= hostWaitMs, qPrintable(QString("gave up after %1 ms").arg(elapsed)));
+
     QVERIFY(display.children(liveHost).isEmpty());
+    QVERIFY(display.children(inputOnlyHost).isEmpty());
+    QCOMPARE(display.takeMappedOnDesktop(), QVector<xcb_window_t>());
 }
 
 void TestQtPreview::xscreensaverWrapper_data()

@@ -1,0 +1,92 @@
+#include "platformstart.h"
+
+#include "printable.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Only one guard watches at a time; Qt's message handler is a plain function.
+PlatformStartGuard *activeGuard = nullptr;
+QMutex guardMutex;
+
+// The name the application object would give the program: the file name up to its first dot.
+QString nameFromPath(const char *programPath)
+{
+    QString name = QString::fromLocal8Bit(programPath ? programPath : "");
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    name = name.mid(name.lastIndexOf(QLatin1Char('\\')) + 1);
+    name = name.left(name.indexOf(QLatin1Char('.')));
+    return name.isEmpty() ? QStringLiteral("Lumbo3") : name;
+}
+
+} // namespace
+
+PlatformStartGuard::PlatformStartGuard(const char *programPath)
+    : programName(nameFromPath(programPath))
+{
+    QMutexLocker lock(&guardMutex);
+    activeGuard = this;
+    watching = true;
+    previousHandler = qInstallMessageHandler(&PlatformStartGuard::handleMessage);
+}
+
+PlatformStartGuard::~PlatformStartGuard()
+{
+    finish();
+}
+
+void PlatformStartGuard::finish()
+{
+    std::vector<HeldMessage> messages;
+    {
+        QMutexLocker lock(&guardMutex);
+        if (!watching)
+            return;
+        watching = false;
+        activeGuard = nullptr;
+        qInstallMessageHandler(previousHandler);
+        messages.swap(held);
+    }
+    // Warnings of a start that went well (a missing font, a plugin's remark) still show.
+    for (const HeldMessage &message : messages) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
+}
+
+void PlatformStartGuard::handleMessage(QtMsgType type, const QMessageLogContext &context,
+                                       const QString &text)
+{
+    QMutexLocker lock(&guardMutex);
+    if (!activeGuard)
+        return;
+    if (type == QtFatalMsg)
+        activeGuard->failStart(text);
+    activeGuard->held.push_back({type, QByteArray(context.category ? context.category : ""), text});
+}
+
+void PlatformStartGuard::failStart(const QString &fatalText) const
+{
+    // The platform layer's own warning names the cause ("could not connect to display :999",
+    // "Could not find the Qt platform plugin "nope""); the fatal text that follows only says
+    // that no plugin could be started.
+    QString cause = fatalText.section(QLatin1Char('\n'), 0, 0);
+    for (const HeldMessage &message : held) {
+        if (message.category.startsWith("qt.qpa")) {
+            cause = message.text;
+            break;
+        }
+    }
+    const QString line = QStringLiteral("%1: cannot open a display (%2)\n")
+                             .arg(printable(programName), printable(cause).trimmed());
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    // Qt would abort as soon as this handler returns. The application object is half built, so
+    // no clean-up of its own may run either: leave at once.
+    std::_Exit(1);
+}

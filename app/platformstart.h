@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+// Watches the construction of the application object. When Qt cannot open the display or load a
+// usable platform plugin, it prints several lines and aborts the process (a core dump) from
+// inside that constructor, before the program could look at anything. While a guard is watching,
+// Qt's messages are held back; a fatal one becomes one line on standard error and exit code 1.
+// Once the application object exists, finish() hands the held messages on as Qt would have
+// printed them.
+class PlatformStartGuard
+{
+public:
+    // `programPath` is argv[0]; the application object, which knows the program's name, does not
+    // exist yet when the message has to be written.
+    explicit PlatformStartGuard(const char *programPath);
+    ~PlatformStartGuard();
+
+    PlatformStartGuard(const PlatformStartGuard &) = delete;
+    PlatformStartGuard &operator=(const PlatformStartGuard &) = delete;
+
+    void finish();
+
+private:
+    struct HeldMessage
+    {
+        QtMsgType type;
+        QByteArray category;
+        QString text;
+    };
+
+    static void handleMessage(QtMsgType type, const QMessageLogContext &context,
+                              const QString &text);
+    [[noreturn]] void failStart(const QString &fatalText) const;
+
+    QString programName;
+    QtMessageHandler previousHandler = nullptr;
+    std::vector<HeldMessage> held;
+    bool watching = false;
+};

@@ -1,0 +1,72 @@
+#include <QtTest>
+
+// The real program started where no display can be opened, or with no usable platform plugin:
+// one line on standard error, exit code 1, and no crash (Qt's own reaction is to abort).
+class TestNoDisplay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refusesToStart_data();
+    void refusesToStart();
+};
+
+using Variables = QMap<QString, QString>; // an empty value removes the variable
+
+void TestNoDisplay::refusesToStart_data()
+{
+    QTest::addColumn<Variables>("environment");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("cause"); // a part of the line that says what failed
+
+    const Variables noDisplay{{"DISPLAY", ""}};
+    QTest::newRow("DISPLAY unset, saver")
+        << noDisplay << QStringList{"/s"} << "could not connect to display";
+    QTest::newRow("DISPLAY unset, preview")
+        << noDisplay << QStringList{"/p", "123"} << "could not connect to display";
+    QTest::newRow("DISPLAY unset, dialog") << noDisplay << QStringList{} << "could not connect";
+    QTest::newRow("-display :999") << Variables{} << QStringList{"-display", ":999", "/s"}
+                                   << "could not connect to display :999";
+    QTest::newRow("-platform nope")
+        << Variables{} << QStringList{"-platform", "nope", "/c"} << "\"nope\"";
+    QTest::newRow("QT_QPA_PLATFORM=nope")
+        << Variables{{"QT_QPA_PLATFORM", "nope"}} << QStringList{"/s"} << "\"nope\"";
+    // The display's name comes from outside; it must not break the line or reach the terminal.
+    QTest::newRow("display name with control characters")
+        << Variables{} << QStringList{"-display", ":999\x1b[2J\nforged line\r", "/s"}
+        << ":999\\e[2J\\nforged line\\r";
+}
+
+void TestNoDisplay::refusesToStart()
+{
+    QFETCH(Variables, environment);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, cause);
+
+    // Qt's default platform, as on a desktop, unless the row says otherwise.
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.remove("QT_QPA_PLATFORM");
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it) {
+        if (it.value().isEmpty())
+            variables.remove(it.key());
+        else
+            variables.insert(it.key(), it.value());
+    }
+    QProcess program;
+    program.setProcessEnvironment(variables);
+    program.start(QStringLiteral(LUMBO_EXECUTABLE), arguments);
+    QVERIFY(program.waitForFinished(20000));
+    const QByteArray errors = program.readAllStandardError();
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+
+    // One line: a single line break, at the end, and no other control byte.
+    QVERIFY2(errors.endsWith('\n') && errors.count('\n') == 1, errors.constData());
+    for (const char byte : errors.chopped(1))
+        QVERIFY2(uchar(byte) >= 0x20 && uchar(byte) != 0x7f, errors.constData());
+    QVERIFY2(errors.startsWith("Lumbo3: "), errors.constData());
+    QVERIFY2(QString::fromLocal8Bit(errors).contains(cause), errors.constData());
+}
+
+QTEST_GUILESS_MAIN(TestNoDisplay)
+#include "tst_nodisplay.moc"
