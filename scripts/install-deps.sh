@@ -10,6 +10,7 @@ packages=(
     libqt5x11extras5-dev                   # Qt's own X connection, which the preview layer uses
     xvfb xauth libgl1-mesa-dri             # a virtual display with software GL
     xdotool xclip                          # X input and clipboard, for the run script too
+    dpkg-dev file                          # the .deb: dpkg-shlibdeps works out its dependencies
 )
 if [ "${1:-}" = "--tests" ]; then
     packages+=(
@@ -20,6 +21,7 @@ if [ "${1:-}" = "--tests" ]; then
         wine          # the wine, wineboot and wineserver commands; wine64 holds only the loader
         imagemagick   # scales and crops the icon's images (scripts/make-icon.sh)
         clang-format
+        xscreensaver desktop-file-utils libxml2-utils # the installed saver under XScreenSaver
     )
 fi
 

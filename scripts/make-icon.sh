@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Regenerates resources/lumbo3.ico, the icon of Lumbo3.scr, from a frame of the animation drawn
 # by the saver's own shaders (tools/render-frame) on a private virtual display, so that the result
-# does not depend on this machine's graphics driver.
+# does not depend on this machine's graphics driver. The same images go beside it as
+# icons/lumbo3-SIZE.png, the icons that the Linux install puts into the hicolor theme (so that
+# building the package needs neither ImageMagick nor icoutils).
 #   scripts/make-icon.sh [OUTPUT.ico]
 # Installs what is missing and builds render-frame first, unless LUMBO_RENDER_FRAME names a built
 # render-frame to use. Needs ImageMagick's convert and icoutils' icotool.
@@ -60,3 +62,10 @@ done
 icotool -c --bit-depth=32 -o "$output" --raw="${images[0]}" "${images[@]:1}"
 icotool -l "$output"
 echo "Wrote $output"
+
+icons=$(dirname "$output")/icons
+mkdir -p "$icons"
+for size in 256 128 64 48 32 16; do
+    cp "$work/$size.png" "$icons/lumbo3-$size.png"
+done
+echo "Wrote $icons/lumbo3-{256,128,64,48,32,16}.png"

@@ -1,0 +1,54 @@
+# Checks shared by the install and package tests; sourced.
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# need TOOL PACKAGE: fails with the way to get TOOL when it is missing.
+need() {
+    command -v "$1" >/dev/null \
+        || fail "$1 is missing; scripts/install-deps.sh --tests installs it (package $2)"
+}
+
+# check_file_list LABEL LISTING EXPECTED...: the files in LISTING, one a line, are EXPECTED, no
+# more and no fewer.
+check_file_list() {
+    local label=$1 listing=$2
+    shift 2
+    local difference
+    difference=$(diff <(printf '%s\n' "$@" | sort) <(sort "$listing")) \
+        || fail "$label: not the expected files ('<' missing, '>' unexpected):"$'\n'"$difference"
+}
+
+# check_description XML: XScreenSaver's description of the hack `lumbo3`, with a label and a
+# text and no options.
+check_description() {
+    local xml=$1 value
+    xmllint --noout "$xml" || fail "$xml is not well-formed XML"
+    value=$(xmllint --xpath 'name(/*)' "$xml")
+    [ "$value" = screensaver ] || fail "$xml: the root element is <$value>, not <screensaver>"
+    value=$(xmllint --xpath 'string(/screensaver/@name)' "$xml")
+    [ "$value" = lumbo3 ] || fail "$xml: name=\"$value\", not the hack's name lumbo3"
+    value=$(xmllint --xpath 'string(/screensaver/@_label)' "$xml")
+    [ "$value" = Lumbo3 ] || fail "$xml: _label=\"$value\", not Lumbo3"
+    value=$(xmllint --xpath 'normalize-space(/screensaver/_description)' "$xml")
+    [ ${#value} -ge 100 ] || fail "$xml: the description is missing or too short: \"$value\""
+    value=$(xmllint --xpath 'count(/screensaver/*)' "$xml")
+    [ "$value" = 1 ] || fail "$xml: $value elements in <screensaver>; only <_description> belongs"
+}
+
+# check_desktop_entry DESKTOP HACK: a valid desktop entry in MATE's screen-saver category that
+# runs HACK.
+check_desktop_entry() {
+    local desktop=$1 hack=$2 report key expected actual
+    report=$(desktop-file-validate "$desktop" 2>&1) \
+        || fail "desktop-file-validate rejects $desktop:"$'\n'"$report"
+    # Hints (such as Screensaver being no main menu category, as MATE wants it) are fine.
+    ! grep -E 'error:|warning:' <<<"$report" || fail "desktop-file-validate complains"
+    for key in Type=Application Name=Lumbo3 "Exec=$hack" "TryExec=$hack" Icon=lumbo3 \
+               Categories=Screensaver\; OnlyShowIn=MATE\;; do
+        actual=$(grep "^${key%%=*}=" "$desktop" || true)
+        [ "$actual" = "$key" ] || fail "$desktop: \"$actual\", not \"$key\""
+    done
+}
