@@ -6,6 +6,39 @@
 #include <QFile>
 #include <QOpenGLShaderProgram>
 #include <QTimerEvent>
+#include <QVector2D>
+
+#include <cmath>
+
+namespace {
+
+// The animation time less whole periods of the logo's motion, per axis (x across, y up and
+// down). Folded into the screen, the motion on each axis repeats once the logo has crossed its
+// travel area twice, out and back; taking whole periods off leaves the picture as it is, but the
+// shader, which works in single precision, then never sees a time larger than one period, and
+// so keeps the logo's place on its path exact however long the saver runs. The figures are the
+// shader's own: the direction is (9, 16) times the area's size in screen units, normalised; the
+// travel area is that size less the logo's extent (0.2, 0.085) on both sides; the logo covers
+// one screen unit per 1.5 of iTime.
+QVector2D timeWithinPeriods(double iTime, double width, double height)
+{
+    const double aspect = width / height;
+    const double weightX = 9.0 * 2.0 * aspect;
+    const double weightY = 16.0 * 2.0;
+    const double length = std::hypot(weightX, weightY);
+    const double travelX = 2.0 * aspect - 2.0 * 0.2;
+    const double travelY = 2.0 - 2.0 * 0.085;
+    const double periodX = 2.0 * travelX * 1.5 / (weightX / length);
+    const double periodY = 2.0 * travelY * 1.5 / (weightY / length);
+    // An area with no room to travel across (at most a fifth as wide as high) has no period
+    // there; the time is then handed on as it is.
+    const auto withoutWholePeriods = [iTime](double period) {
+        return period > 0 && std::isfinite(period) ? std::fmod(iTime, period) : iTime;
+    };
+    return QVector2D(float(withoutWholePeriods(periodX)), float(withoutWholePeriods(periodY)));
+}
+
+} // namespace
 
 QtDvd::QtDvd(QWidget *parent)
     : QOpenGLWidget(parent),
@@ -86,9 +119,14 @@ void QtDvd::paintGL()
         // The fragment shader counts pixels in gl_FragCoord, which are device pixels: on a
         // scaled display the drawn framebuffer is larger than the widget's logical size.
         const qreal pixelRatio = devicePixelRatioF();
-        program->setUniformValue("iHeight", float(qRound(height() * pixelRatio)));
-        program->setUniformValue("iTime", animationTime());
-        program->setUniformValue("iWidth", float(qRound(width() * pixelRatio)));
+        const float pixelWidth = float(qRound(width() * pixelRatio));
+        const float pixelHeight = float(qRound(height() * pixelRatio));
+        const double iTime = animationTime();
+        program->setUniformValue("iHeight", pixelHeight);
+        program->setUniformValue("iTime", float(iTime));
+        program->setUniformValue("iWidth", pixelWidth);
+        program->setUniformValue("iPeriodicTime",
+                                 timeWithinPeriods(iTime, pixelWidth, pixelHeight));
     }
 
     // The rectangle's corners at +-0.5 land on the widget's corners.
@@ -99,17 +137,18 @@ void QtDvd::paintGL()
     glPopMatrix();
 }
 
-void QtDvd::freezeTime(float iTime)
+void QtDvd::freezeTime(double iTime)
 {
     frozenTime = iTime;
 }
 
-float QtDvd::animationTime() const
+// Half the elapsed seconds. The clock counts whole milliseconds, exactly for millions of years;
+// the product is exact to far below a microsecond even after years of running.
+double QtDvd::animationTime() const
 {
     if (frozenTime)
         return *frozenTime;
-    // Half the elapsed seconds, taken in single precision like the shader's own arithmetic.
-    return float(clock.elapsed()) * 0.0005f;
+    return double(clock.elapsed()) * 0.0005;
 }
 
 void QtDvd::loadShaders()

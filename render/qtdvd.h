@@ -30,17 +30,18 @@ protected:
     void paintGL() override;
 
     // Pins "iTime" to one value instead of the clock, so that tools can draw any frame at will.
-    // The windows of the program never call it.
-    void freezeTime(float iTime);
+    // The picture follows the value exactly, however large. The windows of the program never
+    // call it.
+    void freezeTime(double iTime);
 
 private:
     void setupProjection();
     void loadShaders();
-    float animationTime() const;
+    double animationTime() const;
 
     QString logPath;
     QElapsedTimer clock;
     std::unique_ptr<QvGeometry> geometry;
     std::unique_ptr<QOpenGLShaderProgram> program;
-    std::optional<float> frozenTime;
+    std::optional<double> frozenTime;
 };

@@ -15,6 +15,11 @@ precision mediump float;
 uniform float iWidth;  // W, the drawing area's width in pixels
 uniform float iHeight; // H, its height in pixels
 uniform float iTime;   // half the seconds since the widget was made
+// iTime less whole periods of the logo's motion, per axis (x across, y up and down), which leave
+// the picture as it is. The widget works it out in double precision, so that the logo's place on
+// its path stays exact however long the saver runs; in single precision the time alone would,
+// after a quarter of an hour, no longer say which contact came before which.
+uniform vec2 iPeriodicTime;
 
 // ---- Constants ------------------------------------------------------------------------------
 
@@ -200,18 +205,6 @@ vec2 compassDir(vec2 q)
     if (stepSign(q.x - q.y) * stepSign(-q.x - q.y) > 0.0)
         return vec2(0.0, stepSign(q.y));
     return vec2(stepSign(q.x), 0.0);
-}
-
-// ---- Long runs ------------------------------------------------------------------------------
-
-// iTime for each axis, less whole periods of the motion on that axis, which leave the picture as
-// it is but keep the logo's place on its path exact however long the saver runs. It is the same
-// for every pixel, so the vertex shader works it out (see there) and hands it on unchanged.
-varying vec2 periodicTimes;
-
-vec2 periodicTime()
-{
-    return periodicTimes;
 }
 
 // ---- The waves (screen units) ---------------------------------------------------------------
@@ -403,7 +396,7 @@ void main()
     vec2 p = (2.0 * gl_FragCoord.xy - vec2(iWidth, iHeight)) * pixelSize;
 
     // Where the logo is on its unfolded path, in cells; it starts in the middle of its first cell.
-    vec2 m = (dir() * periodicTime() / speedDivisor) / area + startOffset;
+    vec2 m = (dir() * iPeriodicTime / speedDivisor) / area + startOffset;
 
     // The waves of the live contacts: the most recent one, then each one before it, stepping a
     // hair back from a crossing into the cell before, whose entry is the crossing before. A

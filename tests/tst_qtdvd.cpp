@@ -121,11 +121,11 @@ void TestQtDvd::firstFrame()
     const Frame first = widget.frames.constFirst();
 
     QVERIFY(first.atLeastMs >= 400);
-    QVERIFY2(first.iTime >= float(first.atLeastMs) * 0.0005f,
+    QVERIFY2(first.iTime >= float(double(first.atLeastMs) * 0.0005),
              qPrintable(QStringLiteral("iTime %1 for at least %2 ms")
                             .arg(double(first.iTime))
                             .arg(first.atLeastMs)));
-    QVERIFY2(first.iTime <= float(first.atMostMs) * 0.0005f,
+    QVERIFY2(first.iTime <= float(double(first.atMostMs) * 0.0005),
              qPrintable(QStringLiteral("iTime %1 for at most %2 ms")
                             .arg(double(first.iTime))
                             .arg(first.atMostMs)));

@@ -42,7 +42,7 @@ double processCpuMs()
 }
 
 // One frame drawn afresh through paintGL and read back; a null image counts as a failure.
-FrameTime timeFrame(FrameRenderer &renderer, const QSize &size, float iTime, bool *ok)
+FrameTime timeFrame(FrameRenderer &renderer, const QSize &size, double iTime, bool *ok)
 {
     QElapsedTimer timer;
     const double cpuBefore = processCpuMs();
@@ -110,9 +110,9 @@ int main(int argc, char *argv[])
     const int samples = parser.value(samplesOption).toInt();
     const int frames = parser.value(framesOption).toInt();
     bool timeOk = false;
-    const float firstTime = parser.value(timeOption).toFloat(&timeOk);
+    const double firstTime = parser.value(timeOption).toDouble(&timeOk);
     bool stepOk = false;
-    const float step = parser.value(stepOption).toFloat(&stepOk);
+    const double step = parser.value(stepOption).toDouble(&stepOk);
     if (size.width() <= 0 || size.height() <= 0 || size.width() > 8192 || size.height() > 8192
         || samples < 0 || samples > 16 || frames < 1 || frames > 10000 || !timeOk || !stepOk) {
         std::fprintf(stderr, "bench-shader: bad size, samples, frame count, time or step\n");
@@ -161,11 +161,11 @@ int main(int argc, char *argv[])
     ShaderBundle::restore();
 
     std::printf("%dx%d, %d samples, iTime %.2f + %.2f per frame\n", size.width(), size.height(),
-                samples, double(firstTime), double(step));
+                samples, firstTime, step);
     std::vector<std::vector<double>> wall(views.size()), cpu(views.size());
     std::vector<double> wallRatios, cpuRatios;
     for (int i = 0; i < frames; ++i) {
-        const float iTime = firstTime + step * float(i);
+        const double iTime = firstTime + step * i;
         for (size_t v = 0; v < views.size(); ++v) {
             bool ok = false;
             const FrameTime time = timeFrame(*views[v], size, iTime, &ok);

@@ -15,7 +15,7 @@ FrameRenderer::FrameRenderer(int samples, QWidget *parent)
     setAttribute(Qt::WA_DontShowOnScreen);
 }
 
-QImage FrameRenderer::render(const QSize &size, float iTime)
+QImage FrameRenderer::render(const QSize &size, double iTime)
 {
     if (size.isEmpty())
         return {};

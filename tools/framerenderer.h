@@ -23,7 +23,7 @@ public:
     // One frame of size pixels at the given "iTime". Row 0 is the top of the screen, as in a
     // screenshot; the image is opaque (the shader's alpha does not reach the screen). Returns a
     // null image if the frame could not be drawn (for example a size beyond what GL can hold).
-    QImage render(const QSize &size, float iTime);
+    QImage render(const QSize &size, double iTime);
 
     // True once a frame has been drawn and the shader program built and linked.
     bool shadersLinked() const;

@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
                         .arg(parser.value(sizeOption)));
 
     bool ok = false;
-    const float iTime = parser.value(timeOption).toFloat(&ok);
+    const double iTime = parser.value(timeOption).toDouble(&ok);
     if (!ok || !std::isfinite(iTime))
         return fail(
             QStringLiteral("--time wants a number, not '%1'").arg(parser.value(timeOption)));

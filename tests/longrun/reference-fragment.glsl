@@ -4,13 +4,20 @@
 // wave distances worked out in double precision from the same single-precision "iTime": the
 // picture a long run should keep showing. Only the bounded last steps (sines, cosines, powers,
 // which GLSL has for single precision only, and the logo's edge) are taken in single precision.
-// A plain, direct transcription: nothing here is reduced or rearranged.
+// A plain, direct transcription: nothing here is reduced or rearranged. The time comes from
+// animationTime(), which a test may replace by a double-precision constant: a single-precision
+// iTime cannot tell apart frames a few milliseconds apart after days of running.
 
 uniform float iWidth;
 uniform float iHeight;
 uniform float iTime;
 
 const double pi = 3.14159265359LF;
+
+double animationTime()
+{
+    return double(iTime);
+}
 
 dvec2 screenSize()
 {
@@ -141,7 +148,7 @@ void main()
     double H = double(iHeight);
     dvec2 p = (2.0LF * dvec2(gl_FragCoord.xy) - dvec2(iWidth, iHeight)) / H;
     dvec2 area = travelArea();
-    dvec2 m = (dir() * double(iTime) / 1.5LF) / area + dvec2(0.5LF);
+    dvec2 m = (dir() * animationTime() / 1.5LF) / area + dvec2(0.5LF);
 
     double e = 0.8LF / H;
     double h1 = 0.0LF, h2 = 0.0LF, h3 = 0.0LF;
