@@ -33,6 +33,8 @@ grep -Eq '^[^<>]+ <[^@ ]+@[^> ]+>$' <<<"$(field Maintainer)" \
     || fail "Maintainer is not 'Name <address>': $(field Maintainer)"
 description=$(field Description)
 [ "$(wc -l <<<"$description")" -ge 3 ] || fail "Description has no long text: $description"
+long=$(awk 'length($0) > 80' <<<"$description")
+[ -z "$long" ] || fail "Description lines longer than Debian's 80 characters:"$'\n'"$long"
 
 expected=("usr/$bindir/Lumbo3" "usr/$libexecdir/xscreensaver/lumbo3"
           "usr/$datadir/xscreensaver/config/lumbo3.xml"

@@ -24,7 +24,7 @@ cleanup() {
     if [ -n "$user" ]; then
         # Whatever of the test user's processes outlived the session: by id, then the user.
         for pid in $(pgrep -u "$user" || true); do kill -KILL "$pid" 2>/dev/null || true; done
-        userdel "$user" 2>/dev/null || true
+        for _ in $(seq 20); do userdel "$user" 2>/dev/null && break; sleep 0.5; done
     fi
     rm -rf "$work"
     exit "$status"
@@ -45,8 +45,18 @@ environment=(HOME="$work/home" PATH=/usr/local/bin:/usr/bin:/bin LUMBO_SCREEN_SI
 
 if [ "$(id -u)" -eq 0 ]; then
     user=lumbo3-test-$$
-    if ! useradd --home-dir "$work/home" --create-home --shell /bin/bash "$user" \
-        >"$work/useradd.log" 2>&1; then
+    # Other tests may hold the user database's lock for a moment: a few tries, 10 s at most.
+    created=false
+    for _ in $(seq 20); do
+        if useradd --home-dir "$work/home" --create-home --shell /bin/bash "$user" \
+            >"$work/useradd.log" 2>&1; then
+            created=true
+            break
+        fi
+        grep -q lock "$work/useradd.log" || break
+        sleep 0.5
+    done
+    if ! $created; then
         user=
         echo "SKIP: XScreenSaver launches no hacks as root, and no user can be created here" \
             "to run it as: $(cat "$work/useradd.log")"
