@@ -137,12 +137,21 @@ bool SaverDriver::move(int x, int y) const
     return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)}) && sync();
 }
 
-QByteArray SaverDriver::clipboardPng() const
+QByteArray SaverDriver::waitForClipboardPng(int timeoutMs)
 {
-    return runTool(QStringLiteral("xclip"),
-                   {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-                    QStringLiteral("image/png"), QStringLiteral("-o")},
-                   30000);
+    // Each read is bounded by what is left of the time, so a hanging xclip cannot stretch it.
+    const QDeadlineTimer deadline(timeoutMs);
+    QByteArray png;
+    waitFor(
+        [&] {
+            png = runTool(QStringLiteral("xclip"),
+                          {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                           QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")},
+                          int(qMax<qint64>(1, deadline.remainingTime())));
+            return !png.isEmpty();
+        },
+        timeoutMs);
+    return png;
 }
 
 bool SaverDriver::waitForExit(int timeoutMs)

@@ -35,8 +35,9 @@ public:
     // One mouse move to (x, y) on the desktop, handled by the saver before this returns.
     bool move(int x, int y) const;
 
-    // The image on the clipboard, as PNG, read by another client while the saver runs.
-    QByteArray clipboardPng() const;
+    // The image on the clipboard, as PNG, read by another client while the saver runs, once
+    // there is one; empty if there is none when the time is up.
+    QByteArray waitForClipboardPng(int timeoutMs = 30000);
 
     bool isRunning() const { return process.state() != QProcess::NotRunning; }
     // Waits for the saver to end by itself; false if it is still running after the timeout.

@@ -1,7 +1,10 @@
 #include "saverdriver.h"
+#include "screengrab.h"
 
 #include <QImage>
 #include <QtTest>
+
+#include <algorithm>
 
 // Saver mode of the real program on one screen, driven by real X input.
 class TestSaver : public QObject
@@ -17,6 +20,90 @@ private slots:
 };
 
 using Inputs = QList<QStringList>;
+
+namespace {
+
+// Where the white logo is: the median position of the white pixels, which a few white spots of
+// the lit waves cannot move far. An invalid point when nothing is white.
+QPoint logoPosition(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QVector<int> xs, ys;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qMin(qMin(qRed(line[x]), qGreen(line[x])), qBlue(line[x])) >= 240) {
+                xs.append(x);
+                ys.append(y);
+            }
+        }
+    }
+    // The logo covers thousands of pixels; a handful of white ones is no logo.
+    if (xs.size() < 200)
+        return {};
+    std::nth_element(xs.begin(), xs.begin() + xs.size() / 2, xs.end());
+    std::nth_element(ys.begin(), ys.begin() + ys.size() / 2, ys.end());
+    return QPoint(xs.at(xs.size() / 2), ys.at(ys.size() / 2));
+}
+
+// The mean difference of two pictures of the same size per colour channel, on a grid of cells
+// of about 40 pixels: frames of the animation a moment apart stay close there, as the waves'
+// movement averages out, while a grey or white picture is far off.
+double coarseDifference(const QImage &a, const QImage &b)
+{
+    const QSize grid(20, 15);
+    const auto cells = [&](const QImage &image) {
+        return image.convertToFormat(QImage::Format_RGB32)
+            .scaled(grid, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    const QImage cellsA = cells(a);
+    const QImage cellsB = cells(b);
+    qint64 total = 0;
+    for (int y = 0; y < grid.height(); ++y) {
+        for (int x = 0; x < grid.width(); ++x) {
+            const QRgb pa = cellsA.pixel(x, y);
+            const QRgb pb = cellsB.pixel(x, y);
+            total += qAbs(qRed(pa) - qRed(pb)) + qAbs(qGreen(pa) - qGreen(pb))
+                + qAbs(qBlue(pa) - qBlue(pb));
+        }
+    }
+    return double(total) / (grid.width() * grid.height() * 3);
+}
+
+// Empty when `copied` is a frame of the animation shown between the pictures `before` and
+// `after` of the window, else what is wrong. The logo moves on between them, so the copied one
+// must lie where it went (with some room for a frame more on either side) and the rest must
+// look alike. A grey, black or white picture has no logo, and one turned upside down has it
+// in the wrong place.
+QString frameMismatch(const QImage &copied, const QImage &before, const QImage &after)
+{
+    const QPoint logo = logoPosition(copied);
+    const QPoint logoBefore = logoPosition(before);
+    const QPoint logoAfter = logoPosition(after);
+    if (logoBefore.isNull() || logoAfter.isNull())
+        return QStringLiteral("the window shows no logo");
+    if (logo.isNull())
+        return QStringLiteral("the copied frame has no logo");
+    const int room = 60;
+    const QRect path = QRect(logoBefore, logoAfter).normalized().adjusted(-room, -room, room, room);
+    if (!path.contains(logo))
+        return QStringLiteral("the copied logo at %1,%2 is off its path from %3,%4 to %5,%6")
+            .arg(logo.x())
+            .arg(logo.y())
+            .arg(logoBefore.x())
+            .arg(logoBefore.y())
+            .arg(logoAfter.x())
+            .arg(logoAfter.y());
+    // Frames up to a second apart differ by about 30 here; a grey picture by about 95.
+    const double difference
+        = qMin(coarseDifference(copied, before), coarseDifference(copied, after));
+    if (difference > 50)
+        return QStringLiteral("the copied frame differs from the window by %1 per channel")
+            .arg(difference);
+    return {};
+}
+
+} // namespace
 
 void TestSaver::endings_data()
 {
@@ -92,8 +179,8 @@ void TestSaver::copyFrame_data()
     QTest::newRow("Shift+Ctrl+S") << "shift+ctrl+s";
 }
 
-// The key puts the frame on the clipboard, as an image of the window's size, and the saver
-// goes on.
+// The key puts the frame on the clipboard, the picture the window shows at that moment, and the
+// saver goes on.
 void TestSaver::copyFrame()
 {
     QFETCH(QString, key);
@@ -103,12 +190,22 @@ void TestSaver::copyFrame()
     const QRect window = saver.geometry(saver.windows().constFirst());
     QVERIFY(!window.isEmpty());
 
+    // The window is mapped before its first frame is drawn: wait for the picture.
+    QImage before;
+    QDeadlineTimer drawn(30000);
+    while (logoPosition(before = grabDesktop(window)).isNull() && !drawn.hasExpired())
+        QTest::qWait(100);
+    QVERIFY2(!before.isNull(), "the display cannot be read back");
+
     QVERIFY(saver.xdotool({"key", key}));
-    QByteArray png;
-    QTRY_VERIFY_WITH_TIMEOUT(!(png = saver.clipboardPng()).isEmpty(), 30000);
+    const QByteArray png = saver.waitForClipboardPng();
+    const QImage after = grabDesktop(window);
+    QVERIFY2(!png.isEmpty(), "the saver put no image on the clipboard");
     const QImage frame = QImage::fromData(png, "PNG");
     QVERIFY(!frame.isNull());
     QCOMPARE(frame.size(), window.size());
+    const QString mismatch = frameMismatch(frame, before, after);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 
     // Still running: the saver itself answers for the clipboard, and a key that is not S ends it.
     QVERIFY(saver.sync());

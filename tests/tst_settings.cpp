@@ -184,6 +184,13 @@ void TestSettings::parseBuildDate_data()
     QTest::newRow("last month") << QStringLiteral("Dec 31 1999") << QDate(1999, 12, 31);
     QTest::newRow("May") << QStringLiteral("May  9 2024") << QDate(2024, 5, 9);
     QTest::newRow("leap day") << QStringLiteral("Feb 29 2024") << QDate(2024, 2, 29);
+    // Every month by its own abbreviation, so that no month is read as its neighbour.
+    const char *const abbreviations[]
+        = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int month = 1; month <= 12; ++month) {
+        const QString text = QStringLiteral("%1 15 2023").arg(abbreviations[month - 1]);
+        QTest::newRow(qPrintable(text)) << text << QDate(2023, month, 15);
+    }
     QTest::newRow("no leap day that year") << QStringLiteral("Feb 29 2021") << QDate();
     QTest::newRow("month in lower case") << QStringLiteral("jan 22 2021") << QDate();
     QTest::newRow("day first") << QStringLiteral("22 Jan 2021") << QDate();
