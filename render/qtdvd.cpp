@@ -166,10 +166,29 @@ void QtDvd::loadShaders()
     if (built)
         return;
 
-    // The program's log is the driver's report on what failed, or empty when a source could not
-    // be read. Opening write-only empties an older log; a failed open is not reported.
+    // The program's log is the driver's report on what failed. When the driver said nothing (a
+    // GL that cannot make shaders at all, or a source that could not be read), one line of our
+    // own says so: an empty log would tell the reader nothing. Opening write-only empties an
+    // older log; a failed open is not reported.
+    QByteArray report = program->log().toUtf8();
+    if (report.trimmed().isEmpty())
+        report = unreportedFailure();
     QFile log(logPath);
     log.open(QIODevice::WriteOnly);
-    log.write(program->log().toUtf8());
+    log.write(report);
     log.close();
+}
+
+QByteArray QtDvd::unreportedFailure() const
+{
+    if (!QOpenGLShaderProgram::hasOpenGLShaderPrograms(context()))
+        return QByteArrayLiteral("The shader program could not be built: this OpenGL offers no "
+                                 "shader programs (GLSL), and its driver gave no report.\n");
+    for (const char *path : {":/vertex.glsl", ":/fragment.glsl"}) {
+        if (!QFile(QString::fromLatin1(path)).open(QIODevice::ReadOnly))
+            return QByteArray("The shader program could not be built: its source ") + path
+                + " could not be read.\n";
+    }
+    return QByteArrayLiteral("The shader program could not be built, and the OpenGL driver gave "
+                             "no report.\n");
 }

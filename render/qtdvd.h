@@ -37,6 +37,7 @@ protected:
 private:
     void setupProjection();
     void loadShaders();
+    QByteArray unreportedFailure() const;
     double animationTime() const;
 
     QString logPath;

@@ -5,7 +5,7 @@
 // Some checks look at one layer of the picture alone. They draw the shipped fragment shader with
 // one line of its final mixing replaced (the logo's coverage alone), so that everything they
 // measure still comes from the shipped code. The waves' height alone is drawn from the
-// straightforward transcription kept in tests/reference, whose loop over the contacts and
+// reference shader, tests/reference/fragment.glsl, whose loop over the contacts and
 // per-sample heights the check can cut down by text; tst_shaderequivalence holds the shipped
 // shader to the same picture.
 

@@ -160,7 +160,7 @@ void TestLongRun::initTestCase()
     vertex = ShaderBundle::shippedVertex();
     fragment = ShaderBundle::shippedFragment();
     QVERIFY(!vertex.isEmpty() && !fragment.isEmpty());
-    // The literal transcription scales the whole of iTime onto the unfolded path.
+    // The shipped shader taken literally scales the whole of iTime onto the unfolded path.
     literalFragment = replacedOnce(fragment, "dir() * iPeriodicTime", "dir() * iTime");
     QVERIFY(!literalFragment.isEmpty());
     const QString dir = QStringLiteral(LUMBO_SOURCE_DIR "/tests/longrun/");

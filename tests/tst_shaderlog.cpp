@@ -5,14 +5,15 @@
 #include <QOpenGLShaderProgram>
 #include <QtTest>
 
-// The shader failure log, "Lumbo2.log" beside the executable. This source is built three times,
+// The shader failure log, "Lumbo2.log" beside the executable. This source is built four times,
 // each with other shaders in its bundle (LUMBO_PROBE_BUNDLE): none at all, a fragment shader
-// that does not compile, and the working stand-ins. Each build lives in a folder of its own, so
-// that their logs do not meet when the tests run side by side.
+// that does not compile, and the working stand-ins twice, once run on a GL that offers no shaders
+// at all (Mesa told to hide them). Each build lives in a folder of its own, so that their logs do
+// not meet when the tests run side by side.
 
 namespace {
 
-enum class Bundle { Missing, Broken, Good };
+enum class Bundle { Missing, Broken, Good, NoShaderSupport };
 constexpr Bundle bundle = Bundle::LUMBO_PROBE_BUNDLE;
 
 QString logPath()
@@ -99,10 +100,23 @@ void TestShaderLog::log()
 
     switch (bundle) {
     case Bundle::Missing:
-        // No source could be read, so there is no report: the log is there and empty.
+        // No source could be read, so the driver has nothing to report: the log says in one line
+        // which source is missing.
         QVERIFY(!program->isLinked());
-        QVERIFY(logFile.exists());
-        QCOMPARE(readLog(), QByteArray());
+        QVERIFY(program->log().trimmed().isEmpty());
+        QCOMPARE(readLog(),
+                 QByteArray("The shader program could not be built: its source "
+                            ":/vertex.glsl could not be read.\n"));
+        QVERIFY2(isAllWhite(widget.grabFramebuffer()), "with no program the area is plain white");
+        break;
+    case Bundle::NoShaderSupport:
+        // The GL cannot even create a shader, and its driver says nothing: one line says so.
+        QVERIFY(!program->isLinked());
+        QVERIFY(program->log().trimmed().isEmpty());
+        QCOMPARE(readLog(),
+                 QByteArray("The shader program could not be built: this OpenGL "
+                            "offers no shader programs (GLSL), and its driver gave no "
+                            "report.\n"));
         QVERIFY2(isAllWhite(widget.grabFramebuffer()), "with no program the area is plain white");
         break;
     case Bundle::Broken:

@@ -3,6 +3,9 @@ precision mediump int;
 precision mediump float;
 #endif
 
+// The reference shader: the animation drawn step by step as described, for tests and benchmarks
+// to hold the shipped drawing to. It favours plainness over speed; the saver never runs it.
+//
 // The whole picture: a dark liquid surface lit from the upper right, a white logo gliding over it
 // and bouncing off the screen edges, and rainbow waves sent out from every contact with an edge.
 // Nothing is kept between frames: the logo's path and its last five contacts are worked out
