@@ -17,9 +17,24 @@ HWND toWindow(std::int64_t handle)
 
 bool adopt(std::int64_t child, std::int64_t host)
 {
-    // SetParent gives the previous parent, which for a top-level window is the desktop; only a
-    // failure gives null.
-    return SetParent(toWindow(child), toWindow(host)) != nullptr;
+    const HWND childWindow = toWindow(child);
+    const HWND hostWindow = toWindow(host);
+    if (!IsWindow(childWindow) || !IsWindow(hostWindow))
+        return false;
+    // A new parent alone leaves a pop-up window that only happens to sit inside the host: the
+    // system still treats it as a top-level window of its own. With the child style and
+    // without the pop-up one it is placed and clipped in the host's client area like any child
+    // control. The style goes first, as SetParent's documentation asks.
+    const LONG_PTR style = GetWindowLongPtrW(childWindow, GWL_STYLE);
+    SetWindowLongPtrW(childWindow, GWL_STYLE, (style & ~LONG_PTR(WS_POPUP)) | WS_CHILD);
+    if (!SetParent(childWindow, hostWindow)) {
+        SetWindowLongPtrW(childWindow, GWL_STYLE, style);
+        return false;
+    }
+    // Style changes take effect once the frame is worked out again.
+    SetWindowPos(childWindow, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return true;
 }
 
 Size clientSize(std::int64_t host)

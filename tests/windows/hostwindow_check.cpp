@@ -3,7 +3,8 @@
 // the number of failed checks, so 0 means that all passed.
 //
 // The hosts stand in for the screen-saver settings page: its preview area is a child window of
-// the page, and a top-level host covers the other kind. The adopted window stands in for the
+// the page; top-level hosts cover the other kind, one without a frame and one with a border and a
+// caption, whose client area is smaller than the window. The adopted window stands in for the
 // saver's own: a top-level popup that belongs to no one until it is adopted.
 
 #include "hostwindow.h"
@@ -56,11 +57,17 @@ HWND createWindow(DWORD style, HWND parent, int width, int height)
                            parent, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
+enum class HostKind {
+    PreviewArea, // a child area inside a settings page
+    Frameless, // a top-level pop-up: its client area is the whole window
+    Captioned, // a top-level window with a border and a caption
+};
+
 struct HostCase
 {
     const char *name;
-    bool childOfPage; // the preview area inside a settings page, or a top-level window
-    int width;
+    HostKind kind;
+    int width; // of the client area
     int height;
 };
 
@@ -72,12 +79,28 @@ std::int64_t checkHost(const HostCase &host)
 
     HWND page = nullptr;
     HWND hostWindow = nullptr;
-    if (host.childOfPage) {
+    switch (host.kind) {
+    case HostKind::PreviewArea:
         page = createWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 400, 300);
         hostWindow = createWindow(WS_CHILD | WS_VISIBLE, page, host.width, host.height);
-    } else {
+        break;
+    case HostKind::Frameless:
         // A popup has no frame, so its client area is exactly the size it was created with.
         hostWindow = createWindow(WS_POPUP | WS_VISIBLE, nullptr, host.width, host.height);
+        break;
+    case HostKind::Captioned: {
+        // The window around the wanted client area: border and caption come on top of it.
+        const DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        RECT outer{0, 0, host.width, host.height};
+        AdjustWindowRect(&outer, style, FALSE);
+        hostWindow
+            = createWindow(style, nullptr, outer.right - outer.left, outer.bottom - outer.top);
+        RECT window{};
+        GetWindowRect(hostWindow, &window);
+        check(window.right - window.left > host.width && window.bottom - window.top > host.height,
+              name + ": the window is larger than its client area");
+        break;
+    }
     }
     HWND saver = createWindow(WS_POPUP, nullptr, 64, 48);
     pumpMessages();
@@ -93,10 +116,13 @@ std::int64_t checkHost(const HostCase &host)
           name + ": clientSize() is " + sizeText(size) + ", created " + std::to_string(host.width)
               + "x" + std::to_string(host.height));
 
-    HostWindow::adopt(saverHandle, hostHandle);
+    check(HostWindow::adopt(saverHandle, hostHandle), name + ": adopt() reports success");
     pumpMessages();
     check(GetAncestor(saver, GA_PARENT) == hostWindow,
           name + ": adopt() makes the saver's window a child of the host");
+    const LONG_PTR style = GetWindowLongPtrW(saver, GWL_STYLE);
+    check((style & WS_CHILD) && !(style & WS_POPUP),
+          name + ": the adopted window has the child style, not the pop-up style");
     check(HostWindow::clientSize(hostHandle).width == host.width
               && HostWindow::clientSize(hostHandle).height == host.height,
           name + ": adopting leaves the host's client size as it was");
@@ -132,8 +158,9 @@ int main()
 
     // The settings page's preview area has about this size; the top-level host is larger and
     // not square, so that width and height cannot be confused.
-    checkHost({"preview area inside a settings page", true, 152, 112});
-    const std::int64_t staleHost = checkHost({"top-level host", false, 320, 200});
+    checkHost({"preview area inside a settings page", HostKind::PreviewArea, 152, 112});
+    checkHost({"bordered, captioned top-level host", HostKind::Captioned, 300, 180});
+    const std::int64_t staleHost = checkHost({"top-level host", HostKind::Frameless, 320, 200});
 
     std::printf("-- handles that name no window\n");
     check(!HostWindow::exists(0), "exists(0) is false");
@@ -143,10 +170,13 @@ int main()
     check(!HostWindow::exists(0x7ffffff0), "exists() is false for a made-up handle");
     check(!HostWindow::exists(-1), "exists(-1) is false");
     HWND orphan = createWindow(WS_POPUP, nullptr, 64, 48);
-    HostWindow::adopt(handleOf(orphan), staleHost);
+    check(!HostWindow::adopt(handleOf(orphan), staleHost),
+          "adopt() into a destroyed host reports failure");
     pumpMessages();
     check(IsWindow(orphan) && GetAncestor(orphan, GA_PARENT) == GetDesktopWindow(),
           "adopt() into a destroyed host leaves the window a top-level window");
+    check((GetWindowLongPtrW(orphan, GWL_STYLE) & (WS_POPUP | WS_CHILD)) == WS_POPUP,
+          "adopt() into a destroyed host leaves the window's style as it was");
     DestroyWindow(orphan);
 
     std::printf("%d check(s) failed\n", failures);
