@@ -1,6 +1,8 @@
-// The Windows resources of Lumbo3.scr, read back the way Windows reads them: the resource script
-// is compiled with mingw-w64's windres, linked into a small Windows program, and the icon group
-// and the version block are taken out of that executable again and decoded here.
+// The Windows resources of Lumbo3.scr, read back the way Windows reads them: from the real
+// Lumbo3.scr when this build made one (tests/windows/CMakeLists.txt), else from a small Windows
+// program linked with the compiled resource script. mingw's windres turns the executable's
+// resources back into resource-script text, which is compared with what the saver must carry;
+// wrestool lists them and takes the icon images out.
 
 #include <QtEndian>
 #include <QtTest>
@@ -43,84 +45,6 @@ quint32 dword(const QByteArray &data, int offset)
     return qFromLittleEndian<quint32>(data.constData() + offset);
 }
 
-int alignedTo4(int offset)
-{
-    return (offset + 3) & ~3;
-}
-
-// One block of a VS_VERSIONINFO resource: a key, a value that is text or bytes, and children.
-struct VersionBlock
-{
-    QString key;
-    bool isText = false;
-    QString text; // text values up to their terminating NUL
-    QByteArray bytes;
-    QVector<VersionBlock> children;
-
-    const VersionBlock *child(const QString &name) const
-    {
-        for (const VersionBlock &block : children) {
-            if (block.key == name)
-                return &block;
-        }
-        return nullptr;
-    }
-};
-
-// Reads the block at `offset`, which must end by `end`. Every length is checked against the data,
-// so a damaged resource gives an error, never a read past its end.
-bool readVersionBlock(const QByteArray &data, int offset, int end, VersionBlock *block, int *length,
-                      QString *error)
-{
-    if (offset + 6 > end) {
-        *error = QStringLiteral("block header past the end at %1").arg(offset);
-        return false;
-    }
-    const int blockLength = word(data, offset);
-    const int valueLength = word(data, offset + 2);
-    block->isText = word(data, offset + 4) == 1;
-    const int blockEnd = offset + blockLength;
-    if (blockLength < 6 || blockEnd > end) {
-        *error = QStringLiteral("block at %1 has a bad length %2").arg(offset).arg(blockLength);
-        return false;
-    }
-
-    int position = offset + 6;
-    while (position + 2 <= blockEnd && word(data, position) != 0) {
-        block->key.append(QChar(word(data, position)));
-        position += 2;
-    }
-    if (position + 2 > blockEnd) {
-        *error = QStringLiteral("unterminated key in the block at %1").arg(offset);
-        return false;
-    }
-    position = alignedTo4(position + 2);
-
-    // Text lengths count UTF-16 units, binary lengths bytes.
-    const int valueBytes = block->isText ? valueLength * 2 : valueLength;
-    if (position + valueBytes > blockEnd) {
-        *error = QStringLiteral("value of \"%1\" runs past its block").arg(block->key);
-        return false;
-    }
-    block->bytes = data.mid(position, valueBytes);
-    if (block->isText) {
-        for (int i = 0; i + 1 < valueBytes && word(block->bytes, i) != 0; i += 2)
-            block->text.append(QChar(word(block->bytes, i)));
-    }
-    position = alignedTo4(position + valueBytes);
-
-    while (position < blockEnd) {
-        VersionBlock child;
-        int childLength = 0;
-        if (!readVersionBlock(data, position, blockEnd, &child, &childLength, error))
-            return false;
-        block->children.append(child);
-        position = alignedTo4(position + childLength);
-    }
-    *length = blockLength;
-    return true;
-}
-
 // One entry of the icon group: which image, and what the group says about it.
 struct GroupEntry
 {
@@ -130,6 +54,40 @@ struct GroupEntry
     quint32 byteCount = 0;
     int id = 0;
 };
+
+// windres writes a group entry's "width height colours reserved" bytes as a C string, in octal
+// escapes or as plain characters.
+QByteArray unescape(const QString &text)
+{
+    QByteArray bytes;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('\\') && i + 3 < text.size() && text.at(i + 1).isDigit()) {
+            bytes.append(char(text.mid(i + 1, 3).toInt(nullptr, 8)));
+            i += 3;
+        } else {
+            bytes.append(text.at(i).toLatin1());
+        }
+    }
+    return bytes;
+}
+
+// The lines of the resource statement that starts with `head`, up to its closing END, trimmed.
+QStringList statement(const QStringList &script, const QRegularExpression &head)
+{
+    QStringList lines;
+    int depth = 0;
+    for (const QString &line : script) {
+        const QString text = line.trimmed();
+        if (lines.isEmpty() && !head.match(text).hasMatch())
+            continue;
+        lines << text;
+        if (text == QLatin1String("BEGIN"))
+            ++depth;
+        else if (text == QLatin1String("END") && --depth == 0)
+            break;
+    }
+    return lines;
+}
 
 // A 32-bit image of an icon that is stored as a bitmap: a BITMAPINFOHEADER whose height counts the
 // colour rows and the mask rows, then the colour rows from the bottom up, blue-green-red-alpha.
@@ -179,13 +137,11 @@ private slots:
     void resourceList();
     void iconImages_data();
     void iconImages();
-    void fixedVersion();
-    void versionStrings_data();
-    void versionStrings();
-    void versionTables();
+    void versionBlock();
 
 private:
     bool extract(const QString &type, const QString &name, QByteArray *data, QString *error);
+    bool buildStandIn(const QString &windres, QString *error);
 
     QTemporaryDir workDir;
     QString wrestool;
@@ -193,7 +149,7 @@ private:
     QString program;
     QList<QPair<QString, QString>> resources; // (type, name) as wrestool lists them
     QVector<GroupEntry> group;
-    VersionBlock version;
+    QStringList script; // the resources as windres writes them back, line by line
 };
 
 bool TestWinResources::extract(const QString &type, const QString &name, QByteArray *data,
@@ -205,39 +161,55 @@ bool TestWinResources::extract(const QString &type, const QString &name, QByteAr
                workDir.path(), data, error);
 }
 
+// Without the real program: the resource script compiled from another directory, as a build does
+// (the icon is found beside the script), and linked into a program that does nothing.
+bool TestWinResources::buildStandIn(const QString &windres, QString *error)
+{
+    const QString compiler
+        = QStandardPaths::findExecutable(QStringLiteral("x86_64-w64-mingw32-gcc"));
+    if (compiler.isEmpty()) {
+        *error = QStringLiteral("x86_64-w64-mingw32-gcc is missing");
+        return false;
+    }
+    const QString resourceScript = QStringLiteral(LUMBO_SOURCE_DIR "/resources/lumbo3.rc");
+    if (!run(windres,
+             {resourceScript, QStringLiteral("-O"), QStringLiteral("coff"), QStringLiteral("-o"),
+              QStringLiteral("lumbo3.res.o")},
+             workDir.path(), nullptr, error))
+        return false;
+    QFile source(workDir.filePath(QStringLiteral("probe.c")));
+    if (!source.open(QIODevice::WriteOnly))
+        return false;
+    source.write("int main(void) { return 0; }\n");
+    source.close();
+    program = workDir.filePath(QStringLiteral("probe.exe"));
+    return run(
+        compiler,
+        {QStringLiteral("probe.c"), QStringLiteral("lumbo3.res.o"), QStringLiteral("-o"), program},
+        workDir.path(), nullptr, error);
+}
+
 void TestWinResources::initTestCase()
 {
     const QString windres
         = QStandardPaths::findExecutable(QStringLiteral("x86_64-w64-mingw32-windres"));
-    const QString compiler
-        = QStandardPaths::findExecutable(QStringLiteral("x86_64-w64-mingw32-gcc"));
     wrestool = QStandardPaths::findExecutable(QStringLiteral("wrestool"));
     icotool = QStandardPaths::findExecutable(QStringLiteral("icotool"));
-    if (windres.isEmpty() || compiler.isEmpty())
+    if (windres.isEmpty())
         QSKIP(qPrintable(QStringLiteral("mingw-w64 is not installed; %1").arg(installHint)));
     if (wrestool.isEmpty() || icotool.isEmpty())
         QSKIP(qPrintable(QStringLiteral("icoutils is not installed; %1").arg(installHint)));
     QVERIFY(workDir.isValid());
 
-    // Compiled from another directory, as a build does: the icon is found beside the script.
-    const QString script = QStringLiteral(LUMBO_SOURCE_DIR "/resources/lumbo3.rc");
     QString error;
-    QVERIFY2(run(windres,
-                 {script, QStringLiteral("-O"), QStringLiteral("coff"), QStringLiteral("-o"),
-                  QStringLiteral("lumbo3.res.o")},
-                 workDir.path(), nullptr, &error),
-             qPrintable(error));
-
-    QFile source(workDir.filePath(QStringLiteral("probe.c")));
-    QVERIFY(source.open(QIODevice::WriteOnly));
-    source.write("int main(void) { return 0; }\n");
-    source.close();
-    program = workDir.filePath(QStringLiteral("probe.exe"));
-    QVERIFY2(run(compiler,
-                 {QStringLiteral("probe.c"), QStringLiteral("lumbo3.res.o"), QStringLiteral("-o"),
-                  program},
-                 workDir.path(), nullptr, &error),
-             qPrintable(error));
+#ifdef LUMBO_WINDOWS_PROGRAM
+    program = QStringLiteral(LUMBO_WINDOWS_PROGRAM);
+    QVERIFY2(QFileInfo(program).isFile(), qPrintable(program + QLatin1String(" is missing")));
+#else
+    qInfo("this build makes no Lumbo3.scr: reading a stand-in program with the same resources");
+    QVERIFY2(buildStandIn(windres, &error), qPrintable(error));
+#endif
+    qInfo("reading the resources of %s", qPrintable(program));
 
     QByteArray listing;
     QVERIFY2(run(wrestool, {QStringLiteral("-l"), program}, workDir.path(), &listing, &error),
@@ -249,30 +221,35 @@ void TestWinResources::initTestCase()
             resources.append({match.captured(1), match.captured(2)});
     }
 
-    QByteArray groupData;
-    QVERIFY2(extract(QStringLiteral("14"), QStringLiteral("IDI_ICON1"), &groupData, &error),
+    QByteArray text;
+    QVERIFY2(run(windres,
+                 {QStringLiteral("-i"), program, QStringLiteral("-J"), QStringLiteral("coff"),
+                  QStringLiteral("-O"), QStringLiteral("rc")},
+                 workDir.path(), &text, &error),
              qPrintable(error));
-    QVERIFY2(groupData.size() >= 6 && word(groupData, 2) == 1, "no icon group header");
-    const int count = word(groupData, 4);
-    QVERIFY2(groupData.size() >= 6 + count * 14, "icon group shorter than its count");
-    for (int i = 0; i < count; ++i) {
-        const int at = 6 + i * 14;
-        GroupEntry entry;
-        // A width or height of 0 stands for 256.
-        entry.width = uchar(groupData.at(at)) == 0 ? 256 : uchar(groupData.at(at));
-        entry.height = uchar(groupData.at(at + 1)) == 0 ? 256 : uchar(groupData.at(at + 1));
-        entry.bitCount = word(groupData, at + 6);
-        entry.byteCount = dword(groupData, at + 8);
-        entry.id = word(groupData, at + 12);
-        group.append(entry);
-    }
+    script = QString::fromUtf8(text).split(QLatin1Char('\n'));
 
-    QByteArray versionData;
-    QVERIFY2(extract(QStringLiteral("16"), QStringLiteral("1"), &versionData, &error),
-             qPrintable(error));
-    int length = 0;
-    QVERIFY2(readVersionBlock(versionData, 0, versionData.size(), &version, &length, &error),
-             qPrintable(error));
+    // "width height colours reserved", planes, bits, bytes, image id.
+    const QRegularExpression entry(
+        QStringLiteral("^\"([^\"]*)\", *1, *(\\d+), *(0x[0-9a-fA-F]+|\\d+)L?, *(\\d+)"));
+    const QStringList groupLines
+        = statement(script, QRegularExpression(QStringLiteral("^\"?IDI_ICON1\"? 14 ")));
+    QVERIFY2(!groupLines.isEmpty(), "no icon group IDI_ICON1");
+    for (const QString &groupLine : groupLines) {
+        const QRegularExpressionMatch match = entry.match(groupLine);
+        if (!match.hasMatch())
+            continue;
+        const QByteArray bytes = unescape(match.captured(1));
+        QVERIFY2(bytes.size() == 4, qPrintable(groupLine));
+        GroupEntry item;
+        // A width or height of 0 stands for 256.
+        item.width = uchar(bytes.at(0)) == 0 ? 256 : uchar(bytes.at(0));
+        item.height = uchar(bytes.at(1)) == 0 ? 256 : uchar(bytes.at(1));
+        item.bitCount = match.captured(2).toInt();
+        item.byteCount = match.captured(3).toUInt(nullptr, 0);
+        item.id = match.captured(4).toInt();
+        group.append(item);
+    }
 }
 
 void TestWinResources::iconFile_data()
@@ -407,77 +384,39 @@ void TestWinResources::iconImages()
              qPrintable(QStringLiteral("%1 coloured pixels").arg(coloured)));
 }
 
-void TestWinResources::fixedVersion()
+// The version block as windres writes it back: no file or product version lines (0.0.0.0 both),
+// an application, one string table in U.S. English and UTF-16 with exactly the seven strings,
+// and a translation entry that names the same language and code page.
+void TestWinResources::versionBlock()
 {
-    QCOMPARE(version.key, QStringLiteral("VS_VERSION_INFO"));
-    const QByteArray &fixed = version.bytes;
-    QCOMPARE(fixed.size(), 52);
-    QCOMPARE(dword(fixed, 0), 0xFEEF04BDu); // the VS_FIXEDFILEINFO signature
-    QCOMPARE(dword(fixed, 8), 0u); // file version 0,0 ...
-    QCOMPARE(dword(fixed, 12), 0u); // ... 0,0
-    QCOMPARE(dword(fixed, 16), 0u); // product version 0,0 ...
-    QCOMPARE(dword(fixed, 20), 0u); // ... 0,0
-    QCOMPARE(dword(fixed, 36), 1u); // VFT_APP: an application
-}
-
-void TestWinResources::versionStrings_data()
-{
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("value");
-
-    QTest::newRow("ProductName") << QStringLiteral("ProductName") << QStringLiteral("Lumbo3");
-    QTest::newRow("OriginalFilename")
-        << QStringLiteral("OriginalFilename") << QStringLiteral("Lumbo3.scr");
-    QTest::newRow("FileVersion") << QStringLiteral("FileVersion") << QStringLiteral("0.0.0.0");
-    QTest::newRow("ProductVersion")
-        << QStringLiteral("ProductVersion") << QStringLiteral("0.0.0.0");
-    QTest::newRow("CompanyName") << QStringLiteral("CompanyName") << QStringLiteral("");
-    QTest::newRow("FileDescription") << QStringLiteral("FileDescription") << QStringLiteral("");
-    QTest::newRow("LegalCopyright") << QStringLiteral("LegalCopyright") << QStringLiteral("");
-}
-
-void TestWinResources::versionStrings()
-{
-    QFETCH(QString, key);
-    QFETCH(QString, value);
-    const VersionBlock *strings = version.child(QStringLiteral("StringFileInfo"));
-    QVERIFY(strings);
-    const VersionBlock *table = strings->child(QStringLiteral("040904b0"));
-    QVERIFY(table);
-    const VersionBlock *entry = table->child(key);
-    QVERIFY2(entry, qPrintable(key + QLatin1String(" is missing")));
-    QVERIFY(entry->isText);
-    QCOMPARE(entry->text, value);
-}
-
-// One string table, U.S. English in UTF-16, with exactly the seven strings, and a translation
-// entry that names the same language and code page.
-void TestWinResources::versionTables()
-{
-    QStringList blocks;
-    for (const VersionBlock &block : qAsConst(version.children))
-        blocks << block.key;
-    QCOMPARE(blocks,
-             QStringList({QStringLiteral("StringFileInfo"), QStringLiteral("VarFileInfo")}));
-
-    const VersionBlock *strings = version.child(QStringLiteral("StringFileInfo"));
-    QCOMPARE(strings->children.size(), 1);
-    QCOMPARE(strings->children.at(0).key, QStringLiteral("040904b0"));
-    QStringList keys;
-    for (const VersionBlock &entry : qAsConst(strings->children.at(0).children))
-        keys << entry.key;
-    keys.sort();
-    QCOMPARE(keys,
-             QStringList({"CompanyName", "FileDescription", "FileVersion", "LegalCopyright",
-                          "OriginalFilename", "ProductName", "ProductVersion"}));
-
-    const VersionBlock *translation
-        = version.child(QStringLiteral("VarFileInfo"))->child(QStringLiteral("Translation"));
-    QVERIFY(translation);
-    QVERIFY(!translation->isText);
-    QCOMPARE(translation->bytes.size(), 4);
-    QCOMPARE(word(translation->bytes, 0), quint16(0x0409)); // U.S. English
-    QCOMPARE(word(translation->bytes, 2), quint16(1200)); // UTF-16
+    const QStringList block
+        = statement(script, QRegularExpression(QStringLiteral("^\\S+ VERSIONINFO$")));
+    const QStringList expected = {
+        QStringLiteral("1 VERSIONINFO"),
+        QStringLiteral("FILEFLAGSMASK 0x3f"),
+        QStringLiteral("FILEOS 0x40004"), // VOS_NT_WINDOWS32
+        QStringLiteral("FILETYPE 0x1"), // VFT_APP
+        QStringLiteral("BEGIN"),
+        QStringLiteral("BLOCK \"StringFileInfo\""),
+        QStringLiteral("BEGIN"),
+        QStringLiteral("BLOCK \"040904b0\""),
+        QStringLiteral("BEGIN"),
+        QStringLiteral("VALUE \"CompanyName\", \"\""),
+        QStringLiteral("VALUE \"FileDescription\", \"\""),
+        QStringLiteral("VALUE \"FileVersion\", \"0.0.0.0\""),
+        QStringLiteral("VALUE \"LegalCopyright\", \"\""),
+        QStringLiteral("VALUE \"OriginalFilename\", \"Lumbo3.scr\""),
+        QStringLiteral("VALUE \"ProductName\", \"Lumbo3\""),
+        QStringLiteral("VALUE \"ProductVersion\", \"0.0.0.0\""),
+        QStringLiteral("END"),
+        QStringLiteral("END"),
+        QStringLiteral("BLOCK \"VarFileInfo\""),
+        QStringLiteral("BEGIN"),
+        QStringLiteral("VALUE \"Translation\", 0x409, 1200"),
+        QStringLiteral("END"),
+        QStringLiteral("END"),
+    };
+    QCOMPARE(block, expected);
 }
 
 QTEST_GUILESS_MAIN(TestWinResources)
