@@ -65,7 +65,12 @@ void QtMain::keyPressEvent(QKeyEvent *event)
         QCoreApplication::quit();
         return;
     }
-    QGuiApplication::clipboard()->setImage(grabFramebuffer(), QClipboard::Clipboard);
+    // The picture's alpha carries the wave height, not coverage, and the window shows the colour
+    // alone; taken as premultiplied, every clipboard format would wash the copy out to white.
+    QImage frame = grabFramebuffer();
+    frame.reinterpretAsFormat(QImage::Format_RGB32);
+    QGuiApplication::clipboard()->setImage(frame.convertToFormat(QImage::Format_RGB888),
+                                           QClipboard::Clipboard);
 }
 
 void QtMain::keyReleaseEvent(QKeyEvent *event)

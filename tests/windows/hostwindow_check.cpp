@@ -177,6 +177,15 @@ int main()
           "adopt() into a destroyed host leaves the window a top-level window");
     check((GetWindowLongPtrW(orphan, GWL_STYLE) & (WS_POPUP | WS_CHILD)) == WS_POPUP,
           "adopt() into a destroyed host leaves the window's style as it was");
+    // A host that exists but that the system refuses as a parent: a child of the very window
+    // to be adopted, which would make a loop.
+    HWND inner = createWindow(WS_CHILD | WS_VISIBLE, orphan, 16, 12);
+    check(inner && !HostWindow::adopt(handleOf(orphan), handleOf(inner)),
+          "adopt() reports failure when SetParent refuses a live host");
+    pumpMessages();
+    check(GetAncestor(orphan, GA_PARENT) == GetDesktopWindow()
+              && (GetWindowLongPtrW(orphan, GWL_STYLE) & (WS_POPUP | WS_CHILD)) == WS_POPUP,
+          "a refused window stays a top-level pop-up");
     DestroyWindow(orphan);
 
     std::printf("%d check(s) failed\n", failures);

@@ -1,0 +1,304 @@
+// The Win32 side of the checks of the real Lumbo3.scr under wine: what only a Windows program can
+// see. Cross-built with mingw-w64; tst_winsaver runs it in the same wine prefix as the saver.
+//
+//   saverprobe preview page|captioned PROGRAM
+//       Plays the screen-saver host: makes a host window, starts "PROGRAM /p <its handle>", checks
+//       that the saver's window becomes a child of the host's client area at exactly its size
+//       and that no top-level window of the saver shows, then destroys the host and checks that
+//       the saver ends with 0 soon after. Prints every check; the exit code is the number of
+//       failed checks.
+//   saverprobe clipboard FILE.bmp
+//       Writes the image on the clipboard (CF_DIB, as any Windows program pastes it) as a BMP
+//       file; exit code 1 when the clipboard holds no image.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+int failures = 0;
+
+void check(bool passed, const std::string &what)
+{
+    std::printf("%s: %s\n", passed ? "PASS" : "FAIL", what.c_str());
+    std::fflush(stdout);
+    if (!passed)
+        ++failures;
+}
+
+std::string sizeText(int width, int height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+std::string rectText(const RECT &rect)
+{
+    return sizeText(rect.right - rect.left, rect.bottom - rect.top) + " at "
+        + std::to_string(rect.left) + "," + std::to_string(rect.top);
+}
+
+// Handles the host's messages while waiting up to `milliseconds`, or until `object` is signalled.
+// The host must keep answering: adopting a window of another process sends messages to it.
+bool pumpUntil(DWORD milliseconds, HANDLE object = nullptr)
+{
+    const ULONGLONG deadline = GetTickCount64() + milliseconds;
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (object && WaitForSingleObject(object, 0) == WAIT_OBJECT_0)
+            return true;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline)
+            return false;
+        MsgWaitForMultipleObjects(object ? 1 : 0, object ? &object : nullptr, FALSE,
+                                  DWORD(deadline - now), QS_ALLINPUT);
+    }
+}
+
+struct WindowSearch
+{
+    DWORD processId;
+    HWND parent; // the direct parent sought; nullptr for top-level windows
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK collectWindow(HWND window, LPARAM data)
+{
+    auto *search = reinterpret_cast<WindowSearch *>(data);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (processId != search->processId)
+        return TRUE;
+    if (search->parent ? GetAncestor(window, GA_PARENT) == search->parent
+                       : IsWindowVisible(window) != FALSE)
+        search->found.push_back(window);
+    return TRUE;
+}
+
+// The top-level windows of the process that show on the desktop.
+std::vector<HWND> visibleTopLevels(DWORD processId)
+{
+    WindowSearch search{processId, nullptr, {}};
+    EnumWindows(collectWindow, LPARAM(&search));
+    return search.found;
+}
+
+// The windows of the process that are direct children of `host`.
+std::vector<HWND> childrenOf(HWND host, DWORD processId)
+{
+    WindowSearch search{processId, host, {}};
+    EnumChildWindows(host, collectWindow, LPARAM(&search));
+    return search.found;
+}
+
+const wchar_t *const windowClass = L"LumboSaverProbe";
+
+bool registerWindowClass()
+{
+    WNDCLASSW info{};
+    info.lpfnWndProc = DefWindowProcW;
+    info.hInstance = GetModuleHandleW(nullptr);
+    info.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    info.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    info.lpszClassName = windowClass;
+    return RegisterClassW(&info) != 0;
+}
+
+HWND createWindow(DWORD style, HWND parent, int x, int y, int width, int height)
+{
+    return CreateWindowExW(0, windowClass, L"Lumbo3 preview host", style, x, y, width, height,
+                           parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+// The host's client area in screen coordinates: where the adopted window must sit.
+RECT clientOnScreen(HWND window)
+{
+    RECT rect{};
+    GetClientRect(window, &rect);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT *>(&rect), 2);
+    return rect;
+}
+
+int runPreview(const std::string &kind, const char *program)
+{
+    if (!registerWindowClass()) {
+        std::printf("FAIL: cannot register a window class (error %lu)\n", GetLastError());
+        return 1;
+    }
+    // The system's screen-saver page shows the preview in a small child area of a dialog; a
+    // top-level host with a border and a caption has a client area smaller than the window, so
+    // that the window's size cannot pass for the client area's.
+    HWND page = nullptr;
+    HWND host = nullptr;
+    if (kind == "page") {
+        page = createWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 60, 40, 420, 320);
+        host = createWindow(WS_CHILD | WS_VISIBLE, page, 24, 18, 152, 112);
+    } else if (kind == "captioned") {
+        host = createWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 60, 40, 360, 250);
+    } else {
+        std::printf("FAIL: unknown host kind %s\n", kind.c_str());
+        return 1;
+    }
+    pumpUntil(200);
+    check(host != nullptr, kind + ": host window created");
+    if (!host)
+        return failures;
+    RECT hostClient{};
+    GetClientRect(host, &hostClient);
+    RECT hostWindow{};
+    GetWindowRect(host, &hostWindow);
+    std::printf("-- %s host: client %s, window %s\n", kind.c_str(),
+                sizeText(hostClient.right, hostClient.bottom).c_str(),
+                rectText(hostWindow).c_str());
+
+    const std::string handle = std::to_string(reinterpret_cast<std::uintptr_t>(host));
+    std::string commandLine = std::string("\"") + program + "\" /p " + handle;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        check(false,
+              kind + ": start " + commandLine + " (error " + std::to_string(GetLastError()) + ")");
+        return failures;
+    }
+    CloseHandle(process.hThread);
+
+    // Until the saver's window shows inside the host: a start under wine on a busy machine takes
+    // seconds. Any top-level window of the saver seen meanwhile is a fault.
+    std::vector<HWND> topLevelsSeen;
+    auto noteTopLevels = [&] {
+        for (HWND window : visibleTopLevels(process.dwProcessId)) {
+            RECT rect{};
+            GetWindowRect(window, &rect);
+            std::printf("   top-level window of the saver: %s\n", rectText(rect).c_str());
+            topLevelsSeen.push_back(window);
+        }
+    };
+    HWND adopted = nullptr;
+    const ULONGLONG startDeadline = GetTickCount64() + 60000;
+    while (!adopted && GetTickCount64() < startDeadline) {
+        if (pumpUntil(50, process.hProcess))
+            break; // the saver ended
+        noteTopLevels();
+        for (HWND child : childrenOf(host, process.dwProcessId)) {
+            if (IsWindowVisible(child))
+                adopted = child;
+        }
+    }
+    check(adopted != nullptr, kind + ": the saver's window shows as a child of the host");
+    // Long enough for anything the saver does after its first show (its 1000 ms timer included)
+    // to take effect.
+    if (adopted && !pumpUntil(2000, process.hProcess))
+        noteTopLevels();
+
+    if (adopted) {
+        const std::vector<HWND> children = childrenOf(host, process.dwProcessId);
+        check(children.size() == 1 && children.front() == adopted,
+              kind + ": exactly one window of the saver in the host, the same one throughout");
+        const LONG_PTR style = GetWindowLongPtrW(adopted, GWL_STYLE);
+        check((style & WS_CHILD) && !(style & WS_POPUP),
+              kind + ": the window has the child style and not the pop-up style");
+        RECT client{};
+        GetClientRect(adopted, &client);
+        check(client.right == hostClient.right && client.bottom == hostClient.bottom,
+              kind + ": client size " + sizeText(client.right, client.bottom)
+                  + ", the host's client area " + sizeText(hostClient.right, hostClient.bottom));
+        RECT placed{};
+        GetWindowRect(adopted, &placed);
+        const RECT expected = clientOnScreen(host);
+        check(EqualRect(&placed, &expected),
+              kind + ": the window covers " + rectText(placed) + " on the screen, the host's "
+                  + "client area " + rectText(expected));
+    }
+    check(topLevelsSeen.empty(), kind + ": no top-level window of the saver showed");
+    const bool ranOn = WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT;
+    check(ranOn, kind + ": the saver runs while the host is there");
+
+    // The host goes, as when the settings page closes: the saver must end by itself, with 0.
+    DestroyWindow(host);
+    const ULONGLONG destroyedAt = GetTickCount64();
+    const bool ended = pumpUntil(10000, process.hProcess);
+    const ULONGLONG took = GetTickCount64() - destroyedAt;
+    DWORD exitCode = STILL_ACTIVE;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    if (ranOn) {
+        check(ended && took <= 1500,
+              kind + ": the saver ended " + std::to_string(took)
+                  + " ms after the host was destroyed (at most 1500 ms)");
+        check(exitCode == 0, kind + ": exit code " + std::to_string(exitCode));
+    }
+    if (!ended)
+        TerminateProcess(process.hProcess, 99);
+    CloseHandle(process.hProcess);
+    if (page)
+        DestroyWindow(page);
+    pumpUntil(100);
+    std::printf("%d check(s) failed\n", failures);
+    return failures;
+}
+
+// A DIB is a BMP file without its 14-byte file header; the pixels follow the info header and,
+// for 8 bits or fewer per pixel or bit-field masks, a colour table.
+int saveClipboard(const char *path)
+{
+    bool open = false;
+    const ULONGLONG deadline = GetTickCount64() + 5000;
+    while (!(open = OpenClipboard(nullptr)) && GetTickCount64() < deadline)
+        Sleep(50);
+    if (!open) {
+        std::printf("cannot open the clipboard\n");
+        return 1;
+    }
+    HANDLE data = GetClipboardData(CF_DIB);
+    const void *bits = data ? GlobalLock(data) : nullptr;
+    if (!bits) {
+        CloseClipboard();
+        std::printf("no image on the clipboard\n");
+        return 1;
+    }
+    const SIZE_T size = GlobalSize(data);
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, bits, sizeof header);
+    DWORD tableBytes = 0;
+    if (header.biBitCount <= 8)
+        tableBytes = (header.biClrUsed ? header.biClrUsed : 1u << header.biBitCount) * 4;
+    else if (header.biCompression == BI_BITFIELDS && header.biSize == sizeof header)
+        tableBytes = 12;
+
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4d42; // "BM"
+    file.bfSize = DWORD(sizeof file + size);
+    file.bfOffBits = DWORD(sizeof file + header.biSize + tableBytes);
+    FILE *out = std::fopen(path, "wb");
+    const bool written = out && std::fwrite(&file, sizeof file, 1, out) == 1
+        && std::fwrite(bits, size, 1, out) == 1;
+    if (out)
+        std::fclose(out);
+    GlobalUnlock(data);
+    CloseClipboard();
+    std::printf("clipboard: %ldx%ld, %u bits\n", header.biWidth, header.biHeight,
+                unsigned(header.biBitCount));
+    return written ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "preview" && argc == 4)
+        return runPreview(argv[2], argv[3]);
+    if (command == "clipboard" && argc == 3)
+        return saveClipboard(argv[2]);
+    std::printf("usage: saverprobe preview page|captioned PROGRAM | clipboard FILE.bmp\n");
+    return 100;
+}

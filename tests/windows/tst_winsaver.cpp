@@ -1,0 +1,578 @@
+// Lumbo3.scr itself, from the folder that ships for Windows (scripts/build-windows.sh), run under
+// wine on this test's private virtual display: saver mode with the animation and its endings, the
+// settings dialog, and preview mode inside real Win32 hosts. What only a Windows program can see
+// (window parents and styles, the clipboard) is checked by saverprobe.exe in the same wine prefix.
+// One wine prefix serves the whole run; it is made at the start and removed at the end.
+
+#include <QApplication>
+#include <QScreen>
+#include <QtTest>
+
+#include <cstdio>
+
+namespace {
+
+const QString saverProgram = QStringLiteral(LUMBO_WINDOWS_PROGRAM);
+const QString probeProgram = QStringLiteral(LUMBO_SAVER_PROBE);
+
+// A start under wine on a busy machine takes seconds, and the first picture more.
+constexpr int showTimeoutMs = 90000;
+constexpr int exitTimeoutMs = 15000;
+constexpr int toolTimeoutMs = 20000;
+// Time given to the saver to react wrongly (end early) before checking that it did not.
+constexpr int settleMs = 2500;
+
+// Wine takes Unix paths for the program it starts; a Windows program is given its own path form.
+QString windowsPath(const QString &path)
+{
+    return QStringLiteral("Z:") + QDir::toNativeSeparators(path).replace(QLatin1Char('/'), "\\");
+}
+
+class WinePrefix
+{
+public:
+    bool create(QString *error)
+    {
+        if (!directory.isValid()) {
+            *error = QStringLiteral("no temporary folder");
+            return false;
+        }
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("WINEPREFIX"), directory.path());
+        environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+        // No prompts for Mono or Gecko, no menu entries: nothing here needs them.
+        environment.insert(QStringLiteral("WINEDLLOVERRIDES"),
+                           QStringLiteral("mscoree,mshtml,winemenubuilder.exe="));
+        // The server stays between the runs of this test, and goes by itself 30 s after the
+        // last one even if the test is killed. Started first: it is the prefix's only server.
+        return run(QStringLiteral("wineserver"), {QStringLiteral("-p30")}, 30000, nullptr, error)
+            && run(QStringLiteral("wineboot"), {QStringLiteral("--init")}, 300000, nullptr, error);
+    }
+
+    ~WinePrefix()
+    {
+        if (!environment.isEmpty()) {
+            QString ignored;
+            run(QStringLiteral("wineserver"), {QStringLiteral("-k")}, 30000, nullptr, &ignored);
+            run(QStringLiteral("wineserver"), {QStringLiteral("-w")}, 30000, nullptr, &ignored);
+        }
+    }
+
+    void start(QProcess &process, const QString &program, const QStringList &arguments) const
+    {
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("wine"), QStringList(program) + arguments);
+    }
+
+    // Runs a program to its end within the time given; its exit code goes to `exitCode` when
+    // that is wanted, else anything but 0 is an error.
+    bool run(const QString &program, const QStringList &arguments, int timeoutMs, int *exitCode,
+             QString *error, QByteArray *output = nullptr) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished(5000);
+            *error = QStringLiteral("%1 did not finish within %2 s")
+                         .arg(program)
+                         .arg(timeoutMs / 1000);
+            return false;
+        }
+        if (output)
+            *output = process.readAll();
+        if (exitCode) {
+            *exitCode = process.exitCode();
+            return process.exitStatus() == QProcess::NormalExit;
+        }
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            *error = QStringLiteral("%1 %2 failed: %3")
+                         .arg(program, arguments.join(QLatin1Char(' ')),
+                              QString::fromLocal8Bit(process.readAll()));
+            return false;
+        }
+        return true;
+    }
+
+    // A Windows program of the test, run in this prefix.
+    bool runWindows(const QString &program, const QStringList &arguments, int *exitCode,
+                    QByteArray *output, QString *error) const
+    {
+        return run(QStringLiteral("wine"), QStringList(program) + arguments, 180000, exitCode,
+                   error, output);
+    }
+
+private:
+    QTemporaryDir directory;
+    QProcessEnvironment environment;
+};
+
+// The whole virtual screen as it shows now.
+QImage grabScreen()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+// The share of pixels, in percent, whose colour differs between the two by more than a step.
+double differingPercent(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 100.0;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb *rowA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const QRgb *rowB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int d = qMax(qAbs(qRed(rowA[x]) - qRed(rowB[x])),
+                               qMax(qAbs(qGreen(rowA[x]) - qGreen(rowB[x])),
+                                    qAbs(qBlue(rowA[x]) - qBlue(rowB[x]))));
+            if (d > 8)
+                ++differing;
+        }
+    }
+    return 100.0 * double(differing) / (double(a.width()) * a.height());
+}
+
+// The mean difference per colour channel, 0 to 255.
+double meanDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255.0;
+    qint64 sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb *rowA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const QRgb *rowB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            sum += qAbs(qRed(rowA[x]) - qRed(rowB[x])) + qAbs(qGreen(rowA[x]) - qGreen(rowB[x]))
+                + qAbs(qBlue(rowA[x]) - qBlue(rowB[x]));
+        }
+    }
+    return double(sum) / (3.0 * a.width() * a.height());
+}
+
+// How coloured the picture is: the mean spread between a pixel's strongest and weakest channel.
+double meanChroma(const QImage &image)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = row[x];
+            sum += qMax(qRed(p), qMax(qGreen(p), qBlue(p)))
+                - qMin(qRed(p), qMin(qGreen(p), qBlue(p)));
+        }
+    }
+    return double(sum) / (double(image.width()) * image.height());
+}
+
+// The share of pixels, in percent, that are not (nearly) black: the empty virtual screen is black.
+double litPercent(const QImage &image)
+{
+    qint64 lit = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qMax(qRed(row[x]), qMax(qGreen(row[x]), qBlue(row[x]))) > 24)
+                ++lit;
+        }
+    }
+    return 100.0 * double(lit) / (double(image.width()) * image.height());
+}
+
+// The settings dialog on the black screen: the box around its light-grey face.
+QRect dialogArea(const QImage &screen)
+{
+    QRect box;
+    for (int y = 0; y < screen.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
+        for (int x = 0; x < screen.width(); ++x) {
+            const QRgb p = row[x];
+            if (qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// The push buttons in the bottom quarter of the dialog, left to right, as the long dark
+// horizontal edges of their frames: the bottom edge of every button (the default button has a
+// dark top edge as well). Text and the blue underline of the link make no such runs. Each button
+// is given as its bottom edge.
+bool isFace(QRgb p)
+{
+    return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200;
+}
+
+bool isFrameGrey(QRgb p)
+{
+    const int high = qMax(qRed(p), qMax(qGreen(p), qBlue(p)));
+    const int low = qMin(qRed(p), qMin(qGreen(p), qBlue(p)));
+    return high < 120 && high - low < 10;
+}
+
+QVector<QRect> dialogButtons(const QImage &screen, const QRect &dialog)
+{
+    QVector<QRect> buttons;
+    for (int y = dialog.top() + dialog.height() * 3 / 4; y <= dialog.bottom(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
+        int start = -1;
+        for (int x = dialog.left(); x <= dialog.right() + 1; ++x) {
+            const bool dark = x <= dialog.right() && isFrameGrey(row[x]);
+            if (dark && start < 0)
+                start = x;
+            if (!dark && start >= 0) {
+                // Between the dialog's light face on both sides, and no wider than a button:
+                // the dark rows of the live preview are neither.
+                const int length = x - start;
+                if (length >= 40 && length <= 160 && start > 0 && isFace(row[start - 1])
+                    && x < screen.width() && isFace(row[x])) {
+                    const QRect edge(start, y, x - start, 1);
+                    auto same = std::find_if(buttons.begin(), buttons.end(), [&](const QRect &b) {
+                        return qAbs(b.left() - edge.left()) <= 3 && edge.top() - b.top() < 40;
+                    });
+                    if (same != buttons.end())
+                        *same = edge; // a lower edge of the same button
+                    else
+                        buttons.append(edge);
+                }
+                start = -1;
+            }
+        }
+    }
+    std::sort(buttons.begin(), buttons.end(),
+              [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
+    return buttons;
+}
+
+} // namespace
+
+class TestWinSaver : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void saverDrawsCopiesAndEndsOnKey();
+    void saverEndings_data();
+    void saverEndings();
+    void settingsDialog_data();
+    void settingsDialog();
+    void previewInHost_data();
+    void previewInHost();
+    void previewRefusesHandle_data();
+    void previewRefusesHandle();
+
+private:
+    void startSaver(const QStringList &arguments);
+    void waitForAnimation();
+    void expectEnd(const char *what);
+    void expectRunning(const char *what);
+    bool xdotool(const QStringList &arguments);
+
+    WinePrefix wine;
+    QProcess saver;
+    QTemporaryDir workDir;
+};
+
+void TestWinSaver::initTestCase()
+{
+    QVERIFY2(QFileInfo(saverProgram).isFile(), qPrintable(saverProgram));
+    QVERIFY2(QFileInfo(probeProgram).isFile(), qPrintable(probeProgram));
+    QVERIFY(workDir.isValid());
+    QString error;
+    QElapsedTimer booting;
+    booting.start();
+    QVERIFY2(wine.create(&error), qPrintable(error));
+    qInfo("wine prefix made in %lld ms", booting.elapsed());
+}
+
+void TestWinSaver::cleanup()
+{
+    if (saver.state() != QProcess::NotRunning) {
+        saver.kill();
+        saver.waitForFinished(10000);
+    }
+}
+
+bool TestWinSaver::xdotool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(toolTimeoutMs)) {
+        tool.kill();
+        tool.waitForFinished(5000);
+        return false;
+    }
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+void TestWinSaver::startSaver(const QStringList &arguments)
+{
+    wine.start(saver, saverProgram, arguments);
+    QVERIFY2(saver.waitForStarted(toolTimeoutMs), "wine did not start");
+}
+
+// Until the saver covers the screen and its picture moves: two grabs a second apart differ.
+void TestWinSaver::waitForAnimation()
+{
+    QDeadlineTimer deadline(showTimeoutMs);
+    QImage previous;
+    while (!deadline.hasExpired()) {
+        QVERIFY2(saver.state() == QProcess::Running, saver.readAllStandardError().constData());
+        const QImage screen = grabScreen();
+        if (litPercent(screen) > 30.0 && !previous.isNull() && litPercent(previous) > 30.0) {
+            const double changed = differingPercent(previous, screen);
+            if (changed > 2.0) {
+                qInfo("the picture changed in %.1f%% of its pixels within a second", changed);
+                return;
+            }
+        }
+        previous = screen;
+        QTest::qWait(1000);
+    }
+    QFAIL("the saver showed no moving picture in time");
+}
+
+void TestWinSaver::expectEnd(const char *what)
+{
+    QElapsedTimer took;
+    took.start();
+    QVERIFY2(saver.waitForFinished(exitTimeoutMs), what);
+    qInfo("%s: ended %lld ms later", what, took.elapsed());
+    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(saver.exitCode(), 0);
+}
+
+void TestWinSaver::expectRunning(const char *what)
+{
+    QVERIFY2(!saver.waitForFinished(settleMs), what);
+}
+
+// The animation on the screen, S copies the frame that shows without ending the saver, and any
+// other key ends it with 0.
+void TestWinSaver::saverDrawsCopiesAndEndsOnKey()
+{
+    startSaver({QStringLiteral("/s")});
+    waitForAnimation();
+
+    // The screen from just before the key until well after the saver has handled it.
+    QVector<QImage> screens{grabScreen()};
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("s")}));
+    QElapsedTimer sinceKey;
+    sinceKey.start();
+    while (sinceKey.elapsed() < 2000) {
+        QTest::qWait(100);
+        screens.append(grabScreen());
+    }
+    expectRunning("S ended the saver");
+
+    const QString copy = workDir.filePath(QStringLiteral("copy.bmp"));
+    int exitCode = -1;
+    QByteArray output;
+    QString error;
+    QVERIFY2(wine.runWindows(probeProgram, {QStringLiteral("clipboard"), windowsPath(copy)},
+                             &exitCode, &output, &error),
+             qPrintable(error));
+    QVERIFY2(exitCode == 0, output.constData());
+    QImage copied(copy);
+    QVERIFY2(!copied.isNull(), "the clipboard's image cannot be read");
+    copied = copied.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(copied.size(), screens.first().size());
+    // The copy is a frame drawn when the key arrived, so it lies between two frames that showed:
+    // it is as close to the nearest of them as the picture moves from one grab to the next. A
+    // washed-out or black copy is far from all of them, and one that lost its colours is much
+    // less colourful.
+    double nearest = 255.0;
+    double step = 0.0;
+    double screenChroma = 0.0;
+    for (int i = 0; i < screens.size(); ++i) {
+        nearest = qMin(nearest, meanDifference(copied, screens.at(i)));
+        if (i > 0)
+            step = qMax(step, meanDifference(screens.at(i - 1), screens.at(i)));
+        screenChroma += meanChroma(screens.at(i)) / screens.size();
+    }
+    const double chroma = meanChroma(copied);
+    qInfo("mean difference per channel: copy and the nearest screen %.1f, largest step between "
+          "grabs %.1f; colourfulness: copy %.1f, screen %.1f",
+          nearest, step, chroma, screenChroma);
+    QVERIFY2(nearest <= step + 4.0, "the copied frame is not the picture on the screen");
+    QVERIFY2(chroma >= 0.75 * screenChroma && chroma <= 1.33 * screenChroma,
+             "the copied frame's colours are not the screen's");
+
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("a")}));
+    expectEnd("a key");
+}
+
+void TestWinSaver::saverEndings_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("a click") << QStringLiteral("click");
+    QTest::newRow("the twelfth mouse move") << QStringLiteral("moves");
+}
+
+void TestWinSaver::saverEndings()
+{
+    QFETCH(QString, ending);
+    startSaver({QStringLiteral("/S")});
+    waitForAnimation();
+
+    if (ending == QLatin1String("click")) {
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    } else {
+        // One X motion per move, far enough apart in time that none is merged with the next.
+        const QSize screen = grabScreen().size();
+        for (int move = 1; move <= 12; ++move) {
+            if (move == 12)
+                expectRunning("eleven mouse moves ended the saver");
+            const int x = screen.width() / 4 + move * 23;
+            const int y = screen.height() / 3 + move * 17;
+            QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)}));
+            if (move < 11)
+                QVERIFY2(!saver.waitForFinished(600), qPrintable(QString::number(move)));
+        }
+    }
+    expectEnd(qPrintable(ending));
+}
+
+void TestWinSaver::settingsDialog_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("byOkButton");
+    QTest::newRow("/c, Escape") << QStringList{QStringLiteral("/c")} << false;
+    QTest::newRow("/c, the OK button") << QStringList{QStringLiteral("/c")} << true;
+    QTest::newRow("no argument, Escape") << QStringList() << false;
+    QTest::newRow("no argument, the OK button") << QStringList() << true;
+}
+
+// The dialog shows with its live preview and ends with 0 on Escape and on its OK button, the
+// first button of its row.
+void TestWinSaver::settingsDialog()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, byOkButton);
+    startSaver(arguments);
+
+    QDeadlineTimer deadline(showTimeoutMs);
+    QImage screen;
+    QRect dialog;
+    while (!deadline.hasExpired()) {
+        QVERIFY2(saver.state() == QProcess::Running, saver.readAllStandardError().constData());
+        screen = grabScreen();
+        dialog = dialogArea(screen);
+        if (dialog.width() > 200 && dialog.height() > 200)
+            break;
+        QTest::qWait(1000);
+    }
+    QVERIFY2(dialog.width() > 200 && dialog.height() > 200, "no dialog showed in time");
+    // Give it a moment to finish laying out, then look again.
+    QTest::qWait(1000);
+    screen = grabScreen();
+    dialog = dialogArea(screen);
+    // The live preview inside: coloured, moving pixels within the dialog.
+    QDeadlineTimer moving(30000);
+    double changed = 0;
+    while (!moving.hasExpired() && changed <= 1.0) {
+        QTest::qWait(1000);
+        const QImage next = grabScreen();
+        changed = differingPercent(screen.copy(dialog), next.copy(dialog));
+        screen = next;
+    }
+    QVERIFY2(changed > 1.0, "the dialog's preview does not move");
+
+    if (byOkButton) {
+        const QVector<QRect> buttons = dialogButtons(screen, dialog);
+        QVERIFY2(buttons.size() >= 2,
+                 qPrintable(QStringLiteral("%1 buttons found in the dialog").arg(buttons.size())));
+        // Inside the first button, above its bottom edge.
+        const QPoint ok(buttons.first().center().x(), buttons.first().top() - 10);
+        qInfo("clicking the OK button at %d,%d", ok.x(), ok.y());
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(ok.x()),
+                         QString::number(ok.y()), QStringLiteral("click"), QStringLiteral("1")}));
+    } else {
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    }
+    expectEnd(byOkButton ? "the OK button" : "Escape");
+}
+
+void TestWinSaver::previewInHost_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("the preview area of a settings page") << QStringLiteral("page");
+    QTest::newRow("a top-level window with border and caption") << QStringLiteral("captioned");
+}
+
+// saverprobe.exe plays the host and checks the saver's window from the Windows side.
+void TestWinSaver::previewInHost()
+{
+    QFETCH(QString, host);
+    int failures = -1;
+    QByteArray output;
+    QString error;
+    QVERIFY2(wine.runWindows(probeProgram,
+                             {QStringLiteral("preview"), host, windowsPath(saverProgram)},
+                             &failures, &output, &error),
+             qPrintable(error));
+    std::fputs(output.constData(), stdout);
+    QVERIFY2(failures == 0, "see the FAIL lines above");
+}
+
+void TestWinSaver::previewRefusesHandle_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("waitMs"); // the program's own wait for a host before it gives up
+    QTest::newRow("missing handle") << QStringList{QStringLiteral("/p")} << 2 << 0;
+    QTest::newRow("a handle of no window")
+        << QStringList{QStringLiteral("/p"), QStringLiteral("123456789")} << 1 << 3000;
+}
+
+// Each with a message on standard error and its exit code, and within its own start-up time (the
+// missing handle's, measured first) plus its wait plus a margin.
+void TestWinSaver::previewRefusesHandle()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(int, waitMs);
+    static qint64 startUpMs = -1;
+
+    QElapsedTimer took;
+    took.start();
+    startSaver(arguments);
+    QVERIFY2(saver.waitForFinished(60000), "the preview did not end");
+    const qint64 elapsed = took.elapsed();
+    const QByteArray message = saver.readAllStandardError();
+    qInfo("exit code %d after %lld ms: %s", saver.exitCode(), elapsed,
+          message.trimmed().constData());
+    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(saver.exitCode(), exitCode);
+    QVERIFY2(message.contains("Lumbo3: "), "no message on standard error");
+    if (startUpMs < 0)
+        startUpMs = elapsed;
+    else
+        QVERIFY2(
+            elapsed <= startUpMs + waitMs + 5000,
+            qPrintable(
+                QStringLiteral("%1 ms, the start alone took %2 ms").arg(elapsed).arg(startUpMs)));
+}
+
+// Skipped (77 for ctest) where wine is missing.
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    for (const char *command : {"wine", "wineboot", "wineserver", "xdotool"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(command)).isEmpty()) {
+            std::printf("skipped: '%s' is not installed (scripts/install-deps.sh --tests)\n",
+                        command);
+            return 77;
+        }
+    }
+    TestWinSaver test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_winsaver.moc"
