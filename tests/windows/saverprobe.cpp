@@ -7,6 +7,10 @@
 //       and that no top-level window of the saver shows, then destroys the host and checks that
 //       the saver ends with 0 soon after. Prints every check; the exit code is the number of
 //       failed checks.
+//   saverprobe refused PROGRAM
+//       The same with a host that exists but that the system will not let the saver's window
+//       into: a window on another desktop (SetParent fails with access denied, as on Windows).
+//       The saver must end by itself with 1 and show no window.
 //   saverprobe clipboard FILE.bmp
 //       Writes the image on the clipboard (CF_DIB, as any Windows program pastes it) as a BMP
 //       file; exit code 1 when the clipboard holds no image.
@@ -246,6 +250,78 @@ int runPreview(const std::string &kind, const char *program)
     return failures;
 }
 
+struct OtherDesktop
+{
+    HANDLE ready = nullptr;
+    HWND window = nullptr;
+};
+
+// A thread of its own on a desktop of its own, with a window there that lives as long as the
+// probe.
+DWORD WINAPI hostOnOtherDesktop(void *data)
+{
+    auto *other = static_cast<OtherDesktop *>(data);
+    HDESK desktop = CreateDesktopW(L"LumboProbeOther", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    if (desktop && SetThreadDesktop(desktop))
+        other->window = createWindow(WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 152, 112);
+    SetEvent(other->ready);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    return 0;
+}
+
+int runRefusedPreview(const char *program)
+{
+    if (!registerWindowClass()) {
+        std::printf("FAIL: cannot register a window class (error %lu)\n", GetLastError());
+        return 1;
+    }
+    OtherDesktop other;
+    other.ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    CreateThread(nullptr, 0, hostOnOtherDesktop, &other, 0, nullptr);
+    WaitForSingleObject(other.ready, 10000);
+    check(other.window != nullptr && IsWindow(other.window),
+          "refused: a host window on another desktop");
+    if (!other.window)
+        return failures;
+
+    const std::string handle = std::to_string(reinterpret_cast<std::uintptr_t>(other.window));
+    std::string commandLine = std::string("\"") + program + "\" /p " + handle;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        check(false, "refused: start " + commandLine);
+        return failures;
+    }
+    CloseHandle(process.hThread);
+
+    bool windowShowed = false;
+    const ULONGLONG started = GetTickCount64();
+    bool ended = false;
+    while (!ended && GetTickCount64() - started < 60000) {
+        ended = pumpUntil(50, process.hProcess);
+        if (!visibleTopLevels(process.dwProcessId).empty())
+            windowShowed = true;
+    }
+    DWORD exitCode = STILL_ACTIVE;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    check(ended,
+          "refused: the saver ended by itself, after " + std::to_string(GetTickCount64() - started)
+              + " ms");
+    check(exitCode == 1, "refused: exit code " + std::to_string(exitCode));
+    check(!windowShowed, "refused: no window of the saver showed");
+    if (!ended)
+        TerminateProcess(process.hProcess, 99);
+    CloseHandle(process.hProcess);
+    std::printf("%d check(s) failed\n", failures);
+    std::fflush(stdout);
+    // The other desktop's thread still waits for messages: end the whole probe here.
+    ExitProcess(UINT(failures));
+}
+
 // A DIB is a BMP file without its 14-byte file header; the pixels follow the info header and,
 // for 8 bits or fewer per pixel or bit-field masks, a colour table.
 int saveClipboard(const char *path)
@@ -297,8 +373,11 @@ int main(int argc, char *argv[])
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "preview" && argc == 4)
         return runPreview(argv[2], argv[3]);
+    if (command == "refused" && argc == 3)
+        return runRefusedPreview(argv[2]);
     if (command == "clipboard" && argc == 3)
         return saveClipboard(argv[2]);
-    std::printf("usage: saverprobe preview page|captioned PROGRAM | clipboard FILE.bmp\n");
+    std::printf("usage: saverprobe preview page|captioned PROGRAM | refused PROGRAM | "
+                "clipboard FILE.bmp\n");
     return 100;
 }

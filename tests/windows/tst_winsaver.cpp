@@ -501,24 +501,31 @@ void TestWinSaver::settingsDialog()
 
 void TestWinSaver::previewInHost_data()
 {
-    QTest::addColumn<QString>("host");
-    QTest::newRow("the preview area of a settings page") << QStringLiteral("page");
-    QTest::newRow("a top-level window with border and caption") << QStringLiteral("captioned");
+    QTest::addColumn<QStringList>("probeArguments");
+    QTest::addColumn<QByteArray>("message"); // what the saver must say on standard error
+    QTest::newRow("the preview area of a settings page")
+        << QStringList{QStringLiteral("preview"), QStringLiteral("page")} << QByteArray();
+    QTest::newRow("a top-level window with border and caption")
+        << QStringList{QStringLiteral("preview"), QStringLiteral("captioned")} << QByteArray();
+    // SetParent refuses a window on another desktop: the saver says so and ends with 1.
+    QTest::newRow("a host that refuses the window")
+        << QStringList{QStringLiteral("refused")} << QByteArray("refused the preview");
 }
 
 // saverprobe.exe plays the host and checks the saver's window from the Windows side.
 void TestWinSaver::previewInHost()
 {
-    QFETCH(QString, host);
+    QFETCH(QStringList, probeArguments);
+    QFETCH(QByteArray, message);
     int failures = -1;
     QByteArray output;
     QString error;
-    QVERIFY2(wine.runWindows(probeProgram,
-                             {QStringLiteral("preview"), host, windowsPath(saverProgram)},
-                             &failures, &output, &error),
+    QVERIFY2(wine.runWindows(probeProgram, probeArguments << windowsPath(saverProgram), &failures,
+                             &output, &error),
              qPrintable(error));
     std::fputs(output.constData(), stdout);
     QVERIFY2(failures == 0, "see the FAIL lines above");
+    QVERIFY2(output.contains(message), message.constData());
 }
 
 void TestWinSaver::previewRefusesHandle_data()
