@@ -254,6 +254,7 @@ struct OtherDesktop
 {
     HANDLE ready = nullptr;
     HWND window = nullptr;
+    std::string failure;
 };
 
 // A thread of its own on a desktop of its own, with a window there that lives as long as the
@@ -262,8 +263,12 @@ DWORD WINAPI hostOnOtherDesktop(void *data)
 {
     auto *other = static_cast<OtherDesktop *>(data);
     HDESK desktop = CreateDesktopW(L"LumboProbeOther", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
-    if (desktop && SetThreadDesktop(desktop))
-        other->window = createWindow(WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 152, 112);
+    if (!desktop)
+        other->failure = "CreateDesktop, error " + std::to_string(GetLastError());
+    else if (!SetThreadDesktop(desktop))
+        other->failure = "SetThreadDesktop, error " + std::to_string(GetLastError());
+    else if (!(other->window = createWindow(WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 152, 112)))
+        other->failure = "CreateWindow, error " + std::to_string(GetLastError());
     SetEvent(other->ready);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0)
@@ -280,9 +285,11 @@ int runRefusedPreview(const char *program)
     OtherDesktop other;
     other.ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     CreateThread(nullptr, 0, hostOnOtherDesktop, &other, 0, nullptr);
-    WaitForSingleObject(other.ready, 10000);
+    // Wine starts a desktop process for a new desktop, which takes a while on a busy machine.
+    if (WaitForSingleObject(other.ready, 60000) != WAIT_OBJECT_0)
+        other.failure = "no window within 60 s";
     check(other.window != nullptr && IsWindow(other.window),
-          "refused: a host window on another desktop");
+          "refused: a host window on another desktop " + other.failure);
     if (!other.window)
         return failures;
 
