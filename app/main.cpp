@@ -1,37 +1,22 @@
 #include "mode.h"
 #include "platformstart.h"
 #include "printable.h"
-#include "qtmain.h"
 #include "qtpreview.h"
 #include "qtsettings.h"
+#include "saverwindows.h"
 
 #include <QApplication>
-#include <QList>
-#include <QScreen>
-#include <QSharedPointer>
 
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-// One full-screen window per screen. Every window is placed on its screen before any is shown:
-// without a window manager, showFullScreen() alone leaves a window at its old size.
+// One full-screen window per screen, following the screens as they come, go and change.
 int runSaver()
 {
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    // With no screen nothing could ever be shown or clicked, so nothing would end the loop.
-    if (screens.isEmpty())
-        return 0;
-
-    QList<QSharedPointer<QtMain>> windows;
-    for (QScreen *screen : screens) {
-        windows.append(QSharedPointer<QtMain>(new QtMain(nullptr)));
-        windows.last()->setGeometry(screen->geometry());
-    }
-    for (const QSharedPointer<QtMain> &window : qAsConst(windows))
-        window->showFullScreen();
-
+    SaverWindows windows;
+    windows.showAll();
     return QApplication::exec();
 }
 

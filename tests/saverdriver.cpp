@@ -1,11 +1,22 @@
 #include "saverdriver.h"
 
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QThread>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 constexpr int startTimeoutMs = 30000;
+
+void sortByPlace(QList<QRect> *rectangles)
+{
+    std::sort(rectangles->begin(), rectangles->end(), [](const QRect &a, const QRect &b) {
+        return std::make_pair(a.x(), a.y()) < std::make_pair(b.x(), b.y());
+    });
+}
 
 } // namespace
 
@@ -73,15 +84,17 @@ bool SaverDriver::start(int windowCount)
     }
     windowIds = findWindows();
     // Keys go to the focused window; without a window manager the saver takes the focus itself.
+    QByteArray focus;
     const bool focused = waitFor(
         [&] {
-            const QByteArray focus
+            focus
                 = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed();
             return windowIds.contains(QString::fromLatin1(focus));
         },
         startTimeoutMs);
     if (!focused)
-        qWarning("no saver window got the keyboard focus");
+        qWarning("no saver window got the keyboard focus (the focus is on \"%s\", the saver %s)",
+                 focus.constData(), isRunning() ? "runs" : "has ended");
     return focused;
 }
 
@@ -105,6 +118,30 @@ QRect SaverDriver::geometry(const QString &window) const
             height = value;
     }
     return QRect(x, y, width, height);
+}
+
+bool SaverDriver::waitForWindows(QList<QRect> rectangles)
+{
+    sortByPlace(&rectangles);
+    QStringList found;
+    QList<QRect> foundRectangles;
+    const bool matched = waitFor(
+        [&] {
+            found = findWindows();
+            foundRectangles.clear();
+            for (const QString &window : qAsConst(found))
+                foundRectangles << geometry(window);
+            sortByPlace(&foundRectangles);
+            return foundRectangles == rectangles || !isRunning();
+        },
+        startTimeoutMs);
+    if (!matched || !isRunning()) {
+        qWarning() << "the saver's windows are" << foundRectangles << "instead of" << rectangles
+                   << (isRunning() ? "" : "(it has ended)");
+        return false;
+    }
+    windowIds = found;
+    return true;
 }
 
 bool SaverDriver::xdotool(const QStringList &arguments) const

@@ -20,6 +20,10 @@ public:
     QStringList windows() const { return windowIds; }
     QRect geometry(const QString &window) const;
 
+    // Waits until the saver's visible windows have exactly these rectangles, one window each, in
+    // any order, and takes them as its windows from then on.
+    bool waitForWindows(QList<QRect> rectangles);
+
     // One xdotool call, for example {"key", "shift+s"} or {"click", "1"}.
     bool xdotool(const QStringList &arguments) const;
 

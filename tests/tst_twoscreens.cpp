@@ -2,15 +2,111 @@
 
 #include <QtTest>
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using Rects = QList<QRect>;
+using Inputs = QList<QStringList>;
+
+// One xrandr change, then a full query: only a query makes the server probe its outputs again,
+// and Qt, which reads the current configuration, sees the change only after it.
+bool xrandr(const QStringList &arguments)
+{
+    return !runTool(QStringLiteral("xrandr"), arguments).isNull()
+        && !runTool(QStringLiteral("xrandr"), {QStringLiteral("--query")}).isNull();
+}
+
+// The desktop changing under the saver, one step after the other. The saver starts on the first
+// monitor alone.
+struct DesktopStep
+{
+    QStringList xrandr;
+    Rects screens;
+};
+
+const QList<DesktopStep> desktopSteps = {
+    {{"--output", "DUMMY1", "--off"}, {{0, 0, 800, 600}}},
+    {{"--output", "DUMMY1", "--mode", "640x480", "--right-of", "DUMMY0"},
+     {{0, 0, 800, 600}, {800, 0, 640, 480}}},
+    {{"--output", "DUMMY0", "--mode", "640x480"}, {{0, 0, 640, 480}, {800, 0, 640, 480}}},
+    {{"--output", "DUMMY1", "--off"}, {{0, 0, 640, 480}}},
+    // Larger than the first monitor has ever been: a window of an old size would leave a strip.
+    {{"--output", "DUMMY0", "--mode", "1024x576"}, {{0, 0, 1024, 576}}},
+};
+
+// A window of another client, as another application on the desktop would show it. The window
+// goes with the connection.
+class OtherClient
+{
+public:
+    OtherClient()
+        : conn(xcb_connect(nullptr, nullptr))
+    { }
+    ~OtherClient() { xcb_disconnect(conn); }
+
+    // A mapped top-level window; its id in decimal, or an empty string when there is no display.
+    QString showWindow(const QRect &geometry)
+    {
+        if (xcb_connection_has_error(conn))
+            return {};
+        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+        const xcb_window_t window = xcb_generate_id(conn);
+        xcb_create_window(conn, XCB_COPY_FROM_PARENT, window, screen->root, geometry.x(),
+                          geometry.y(), geometry.width(), geometry.height(), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_map_window(conn, window);
+        // A round trip: the window is mapped before anyone gives it the focus.
+        std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+        return QString::number(window);
+    }
+
+private:
+    xcb_connection_t *conn;
+};
+
+} // namespace
+
 // Saver mode on a desktop of two screens side by side: 800x600 at 0,0 and 640x480 at 800,0
-// (tests/with-two-screens.sh).
+// (tests/with-two-screens.sh), and on that desktop as it changes under the saver.
 class TestTwoScreens : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
+
     void oneWindowPerScreen();
+    void followsScreens_data();
+    void followsScreens();
+    void focusTaken_data();
+    void focusTaken();
+
+private:
+    bool send(SaverDriver &saver, const Inputs &inputs);
+
+    // Made for a test that needs it, gone with its window after each test.
+    std::unique_ptr<OtherClient> other;
 };
+
+// Both monitors on, in the layout the display started with.
+void TestTwoScreens::init()
+{
+    QVERIFY(xrandr({"--output", "DUMMY0", "--mode", "800x600", "--pos", "0x0", "--output", "DUMMY1",
+                    "--mode", "640x480", "--right-of", "DUMMY0"}));
+}
+
+void TestTwoScreens::cleanup()
+{
+    // A key held down by a test must not stay down for the next one.
+    runTool("xdotool", {"keyup", "alt"});
+    other.reset();
+}
 
 void TestTwoScreens::oneWindowPerScreen()
 {
@@ -39,6 +135,113 @@ void TestTwoScreens::oneWindowPerScreen()
                  qPrintable(QStringLiteral("right, move %1").arg(i + 7)));
     QVERIFY(saver.xdotool({"mousemove", "1000", "300"}));
     QVERIFY2(saver.waitForExit(), "the twelfth move on one window did not end the saver");
+    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(saver.exitCode(), 0);
+}
+
+// xdotool's arguments, with "other" standing for another client's window and "saver0", "saver1"
+// for the saver's windows.
+bool TestTwoScreens::send(SaverDriver &saver, const Inputs &inputs)
+{
+    // Shown only where a test needs it: it would stand in the way of clicks on the saver.
+    QString otherWindow;
+    if (std::any_of(inputs.begin(), inputs.end(),
+                    [](const QStringList &input) { return input.contains("other"); })) {
+        other = std::make_unique<OtherClient>();
+        otherWindow = other->showWindow(QRect(300, 200, 200, 100));
+        if (otherWindow.isEmpty())
+            return false;
+    }
+    for (QStringList input : inputs) {
+        input.replaceInStrings(QRegularExpression("^other$"), otherWindow);
+        for (int i = 0; i < saver.windows().size(); ++i)
+            input.replaceInStrings(QRegularExpression(QStringLiteral("^saver%1$").arg(i)),
+                                   saver.windows().at(i));
+        if (!saver.xdotool(input)) {
+            qWarning("xdotool %s failed", qPrintable(input.join(' ')));
+            return false;
+        }
+    }
+    return true;
+}
+
+// After each step of desktopSteps every screen has a window of exactly its rectangle, and a click
+// on any of them ends the saver: windows made for new screens take input like the first ones. The
+// focus stays with the saver when its window goes, so that taking it away still ends the saver.
+void TestTwoScreens::followsScreens_data()
+{
+    QTest::addColumn<int>("steps"); // of desktopSteps after the start
+    QTest::addColumn<Inputs>("ending");
+
+    const auto clickAt = [](int x, int y) {
+        return Inputs{{"mousemove", QString::number(x), QString::number(y), "click", "1"}};
+    };
+    QTest::newRow("second switched on, click on it") << 1 << clickAt(1120, 240);
+    QTest::newRow("second switched on, click on the first") << 1 << clickAt(400, 300);
+    QTest::newRow("first's mode changed, click on it") << 2 << clickAt(630, 470);
+    QTest::newRow("first's mode changed, click on the second") << 2 << clickAt(810, 10);
+    QTest::newRow("second switched off, click on the first") << 3 << clickAt(320, 240);
+    QTest::newRow("second switched off, focus taken")
+        << 3 << Inputs{{"windowfocus", "--sync", "other"}};
+    QTest::newRow("first grown, click on its new part") << 4 << clickAt(1000, 560);
+}
+
+void TestTwoScreens::followsScreens()
+{
+    QFETCH(int, steps);
+    QFETCH(Inputs, ending);
+
+    QVERIFY(xrandr(desktopSteps.first().xrandr));
+    SaverDriver saver;
+    QVERIFY(saver.start(1));
+    QVERIFY(saver.waitForWindows(desktopSteps.first().screens));
+    for (int step = 1; step <= steps; ++step) {
+        QVERIFY2(xrandr(desktopSteps[step].xrandr), qPrintable(QString::number(step)));
+        QVERIFY2(saver.waitForWindows(desktopSteps[step].screens),
+                 qPrintable(QStringLiteral("after step %1").arg(step)));
+    }
+
+    QVERIFY(send(saver, ending));
+    QVERIFY2(saver.waitForExit(), "the saver is still running");
+    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(saver.exitCode(), 0);
+}
+
+void TestTwoScreens::focusTaken_data()
+{
+    QTest::addColumn<Inputs>("inputs");
+    QTest::addColumn<bool>("ends");
+
+    QTest::newRow("another client's window takes it")
+        << Inputs{{"windowfocus", "--sync", "other"}} << true;
+    QTest::newRow("it moves between the saver's windows")
+        << Inputs{{"windowfocus", "--sync", "saver1"},
+                  {"windowfocus", "--sync", "saver0"},
+                  {"windowfocus", "--sync", "saver1"}}
+        << false;
+    // The release then goes to the other window: the saver never sees Alt let go by itself.
+    QTest::newRow("Alt held, then another client takes it")
+        << Inputs{{"keydown", "alt"}, {"windowfocus", "--sync", "other"}} << true;
+}
+
+void TestTwoScreens::focusTaken()
+{
+    QFETCH(Inputs, inputs);
+    QFETCH(bool, ends);
+
+    SaverDriver saver;
+    QVERIFY(saver.start(2));
+    QVERIFY(saver.copyFrame());
+    QVERIFY(send(saver, inputs));
+
+    if (!ends) {
+        // The saver decides that the focus has gone about a second after its last window lost
+        // it; give it well over that to end wrongly.
+        QTest::qWait(3000);
+        QVERIFY2(saver.sync(), "the saver ended");
+        QVERIFY(saver.xdotool({"mousemove", "100", "500", "click", "1"}));
+    }
+    QVERIFY2(saver.waitForExit(), "the saver is still running");
     QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
     QCOMPARE(saver.exitCode(), 0);
 }

@@ -1,0 +1,94 @@
+#include "saverwindows.h"
+
+#include "qtmain.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+// How long the application must stay without the focus before the saver ends.
+constexpr int focusLossGraceMs = 500;
+} // namespace
+
+SaverWindows::SaverWindows()
+{
+    // Every window is placed on its screen before any is shown: without a window manager,
+    // showFullScreen() alone leaves a window at its old size.
+    for (QScreen *screen : QGuiApplication::screens())
+        cover(screen);
+
+    connect(qGuiApp, &QGuiApplication::screenAdded, this,
+            [this](QScreen *screen) { cover(screen)->showFullScreen(); });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &SaverWindows::uncover);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            &SaverWindows::followApplicationState);
+}
+
+SaverWindows::~SaverWindows() = default;
+
+void SaverWindows::showAll()
+{
+    for (const Cover &cover : covers)
+        cover.window->showFullScreen();
+}
+
+QWidget *SaverWindows::createWindow()
+{
+    return new QtMain(nullptr);
+}
+
+// A new window starts afresh, with a move count of its own.
+QWidget *SaverWindows::cover(QScreen *screen)
+{
+    QWidget *window = createWindow();
+    covers.push_back({screen, std::unique_ptr<QWidget>(window)});
+    window->setGeometry(screen->geometry());
+    // A new mode or a new place of the screen refits its window; nothing does it for us, since a
+    // full-screen window keeps its size when its screen changes. The window ends the connection.
+    connect(screen, &QScreen::geometryChanged, window,
+            [window](const QRect &geometry) { window->setGeometry(geometry); });
+    return window;
+}
+
+void SaverWindows::uncover(QScreen *screen)
+{
+    const auto found = std::find_if(covers.begin(), covers.end(), [screen](const Cover &cover) {
+        return cover.screen == screen;
+    });
+    if (found == covers.end())
+        return;
+    const std::unique_ptr<QWidget> going = std::move(found->window);
+    covers.erase(found);
+    // The window that holds the focus hands it to another saver window before it goes. Otherwise
+    // the focus falls to the desktop or to another application: where the library hears nothing
+    // of it (X11, the window being gone), a later loss of the focus would go unnoticed; where it
+    // does, that would read as the focus taken and end the saver.
+    if (going->isActiveWindow() && !covers.empty())
+        covers.front().window->activateWindow();
+}
+
+// Like a Windows saver, this one ends once another application takes the focus: that also ends
+// it when a hotkey with a modifier (Alt+Tab, the Super key) takes the modifier's release away.
+// The focus moving between the saver's own windows leaves the application active throughout.
+void SaverWindows::followApplicationState(Qt::ApplicationState state)
+{
+    if (state == Qt::ApplicationActive) {
+        hasBeenActive = true;
+        return;
+    }
+    if (!hasBeenActive)
+        return;
+    // The library calls the focus gone a fixed moment after a window of ours lost it, unless
+    // another one got it meanwhile. A window's GL set-up can hold the event loop past that moment
+    // with the news of the other window still unread (as when the windows take the focus one
+    // after another at the start), so the loss counts only if it lasts.
+    QTimer::singleShot(focusLossGraceMs, this, [this] {
+        // With no window left, every screen gone for a while, nothing of ours could hold it.
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive && !covers.empty())
+            QCoreApplication::quit();
+    });
+}

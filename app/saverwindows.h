@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+class QScreen;
+class QWidget;
+
+// Saver mode's windows: one full-screen window on every screen for as long as the saver runs.
+// Screens that come, go or change their mode while it runs (a monitor waking up, a docking
+// station, a projector) get, lose or refit their window. Screens going away never end the saver,
+// not even the last one: it covers them again when they return. What does end it, besides the
+// input its windows handle, is another application taking the focus.
+class SaverWindows : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Creates a window for every screen there is now and places it there; none is shown yet.
+    SaverWindows();
+    ~SaverWindows() override;
+
+    // Shows the windows made at the start full screen, in the order of the screen list.
+    void showAll();
+
+private:
+    struct Cover
+    {
+        QScreen *screen = nullptr;
+        std::unique_ptr<QWidget> window;
+    };
+
+    // The one place that decides which kind of window covers a screen.
+    static QWidget *createWindow();
+
+    QWidget *cover(QScreen *screen);
+    void uncover(QScreen *screen);
+    void followApplicationState(Qt::ApplicationState state);
+
+    std::vector<Cover> covers;
+    bool hasBeenActive = false;
+};
