@@ -62,8 +62,12 @@ SaverDriver::~SaverDriver()
 
 QStringList SaverDriver::findWindows() const
 {
+    // This saver's own windows only: a saver that has just ended may still show its windows for
+    // a moment, until the server has dealt with its going.
     const QByteArray found = runTool(QStringLiteral("xdotool"),
-                                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     {QStringLiteral("search"), QStringLiteral("--all"),
+                                      QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                      QString::number(process.processId()),
                                       QStringLiteral("--class"), QStringLiteral("Lumbo3")});
     return QString::fromLatin1(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
