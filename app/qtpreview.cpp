@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QtMath>
 
 namespace {
 
@@ -12,6 +13,17 @@ namespace {
 qint64 readHandle(const QString &handle)
 {
     return handle.toLongLong(nullptr, 10);
+}
+
+// The fewest logical pixels that cover `pixels` device pixels at this device pixel ratio: exactly
+// as many where the ratio allows it (any size at ratio 1, even sizes at 2), otherwise a device
+// pixel or two more, which the host cuts off.
+int coveringLength(int pixels, qreal ratio)
+{
+    int length = qFloor(pixels / ratio);
+    while (qRound(length * ratio) < pixels)
+        ++length;
+    return length;
 }
 
 constexpr unsigned long hostWaitStepMs = 500;
@@ -32,7 +44,9 @@ QtPreview::QtPreview(const QString &handle, QWidget *parent)
     // The host's size is read this once: the preview keeps it even if the host changes later.
     const HostWindow::Size size = HostWindow::clientSize(hostWindow);
     move(QPoint(0, 0));
-    resize(QSize(size.width, size.height));
+    // The host measures in device pixels, the widget in logical ones.
+    const qreal ratio = devicePixelRatioF();
+    resize(QSize(coveringLength(size.width, ratio), coveringLength(size.height, ratio)));
 }
 
 bool QtPreview::waitForHost(const QString &handle)

@@ -251,28 +251,52 @@ void TestQtPreview::followsHost_data()
 {
     QTest::addColumn<QRect>("hostGeometry");
     QTest::addColumn<QString>("handleText"); // %1 is the host's decimal handle
+    QTest::addColumn<QString>("scaleFactor"); // QT_SCALE_FACTOR, or empty
+    QTest::addColumn<QSize>("previewSize"); // in device pixels, as the host measures
 
-    QTest::newRow("Windows preview size at the screen origin") << QRect(0, 0, 152, 112) << "%1";
+    QTest::newRow("Windows preview size at the screen origin")
+        << QRect(0, 0, 152, 112) << "%1" << QString() << QSize(152, 112);
     // Away from the origin, the preview must still sit at the host's origin, not the screen's.
-    QTest::newRow("away from the screen origin") << QRect(300, 200, 640, 400) << "%1";
-    QTest::newRow("white space around the handle") << QRect(10, 20, 200, 150) << " %1\t";
-    QTest::newRow("plus sign") << QRect(700, 500, 333, 222) << "+%1";
+    QTest::newRow("away from the screen origin")
+        << QRect(300, 200, 640, 400) << "%1" << QString() << QSize(640, 400);
+    QTest::newRow("white space around the handle")
+        << QRect(10, 20, 200, 150) << " %1\t" << QString() << QSize(200, 150);
+    QTest::newRow("plus sign") << QRect(700, 500, 333, 222) << "+%1" << QString()
+                               << QSize(333, 222);
+    // The host's size is in device pixels; at a scale factor the widget's size is not.
+    QTest::newRow("scale factor 2") << QRect(0, 0, 152, 112) << "%1"
+                                    << "2" << QSize(152, 112);
+    QTest::newRow("scale factor 2, away from the screen origin")
+        << QRect(300, 200, 640, 400) << "%1"
+        << "2" << QSize(640, 400);
+    QTest::newRow("scale factor 1.5") << QRect(40, 30, 150, 120) << "%1"
+                                      << "1.5" << QSize(150, 120);
+    // Half a logical pixel cannot be had: the preview covers the host with a pixel to spare.
+    QTest::newRow("scale factor 2, odd size") << QRect(700, 500, 333, 221) << "%1"
+                                              << "2" << QSize(334, 222);
 }
 
 void TestQtPreview::followsHost()
 {
     QFETCH(QRect, hostGeometry);
     QFETCH(QString, handleText);
+    QFETCH(QString, scaleFactor);
+    QFETCH(QSize, previewSize);
 
     const xcb_window_t host = display.createHost(hostGeometry);
     hosts.append(host);
     QProcess preview;
+    if (!scaleFactor.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_SCALE_FACTOR", scaleFactor);
+        preview.setProcessEnvironment(environment);
+    }
     preview.start(executable, {"/p", handleText.arg(host)});
 
     xcb_window_t child = 0;
     waitForPreview(host, preview, &child);
     QVERIFY(child);
-    const QRect filling(QPoint(0, 0), hostGeometry.size());
+    const QRect filling(QPoint(0, 0), previewSize);
     QTRY_COMPARE_WITH_TIMEOUT(display.geometry(child), filling, embedTimeoutMs);
 
     // The size is taken once at the start: the preview does not follow its host.
