@@ -1,6 +1,9 @@
+#include "glsupport.h"
+#include "hostembedding.h"
 #include "mode.h"
 #include "platformstart.h"
 #include "printable.h"
+#include "qtplain.h"
 #include "qtpreview.h"
 #include "qtsettings.h"
 #include "saverwindows.h"
@@ -32,16 +35,26 @@ int runPreview(const QStringList &arguments)
         return 2;
     }
     const QString handle = arguments.at(2);
-    if (!QtPreview::waitForHost(handle)) {
+    if (!waitForHost(handle)) {
         std::fprintf(stderr, "%s: no host window has the handle \"%s\"\n", qPrintable(name),
                      qPrintable(printable(handle)));
         return 1;
     }
 
+    // Without GL a plain black area takes the animation's place, in the host all the same.
+    std::unique_ptr<QWidget> preview;
+    bool insideHost = false;
+    if (openGlUsable()) {
+        auto animated = std::make_unique<QtPreview>(handle, nullptr);
+        insideHost = animated->isInsideHost();
+        preview = std::move(animated);
+    } else {
+        preview = std::make_unique<QtPlain>(nullptr);
+        insideHost = embedInHost(preview.get(), handle);
+    }
     // A window the host refuses would show up on its own in a corner of the desktop: it is
     // never shown, and deleting it takes its native window away again.
-    const std::unique_ptr<QtPreview> preview = std::make_unique<QtPreview>(handle, nullptr);
-    if (!preview->isInsideHost()) {
+    if (!insideHost) {
         std::fprintf(stderr, "%s: the host window \"%s\" refused the preview\n", qPrintable(name),
                      qPrintable(printable(handle)));
         return 1;

@@ -1,6 +1,9 @@
 #include "saverwindows.h"
 
+#include "glsupport.h"
 #include "qtmain.h"
+#include "qtplain.h"
+#include "saverinput.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -38,7 +41,13 @@ void SaverWindows::showAll()
 
 QWidget *SaverWindows::createWindow()
 {
-    return new QtMain(nullptr);
+    if (openGlUsable())
+        return new QtMain(nullptr);
+    // Without GL the screen is covered in black all the same, and input ends the saver as it
+    // would end the animation; S copies the black picture.
+    auto *window = new QtPlain(nullptr);
+    new SaverInput(window, [window] { return window->grab().toImage(); });
+    return window;
 }
 
 // A new window starts afresh, with a move count of its own.

@@ -1,8 +1,10 @@
 #include "qtsettings.h"
 
+#include "glsupport.h"
 #include "links.h"
 #include "qtabout.h"
 #include "qtdvd.h"
+#include "qtplain.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -29,8 +31,12 @@ QtSettings::QtSettings(QWidget *parent)
     buildDateLabel->setText(buildDateSentence(buildDate(), QDate::currentDate()));
     auto *systemLabel = new QLabel(systemSentence(), group);
 
-    // The group's layout moves the preview into the group box.
-    preview = new QtDvd(this);
+    // The group's layout moves the preview into the group box. Without GL a plain dark area
+    // takes its place, so that the dialog is still painted whole.
+    if (openGlUsable())
+        preview = new QtDvd(this);
+    else
+        preview = new QtPlain(this);
 
     auto *groupLayout = new QGridLayout(group);
     groupLayout->addWidget(buildDateLabel);

@@ -3,8 +3,6 @@
 #include <QDate>
 #include <QDialog>
 
-class QtDvd;
-
 // The information dialog of configuration mode: when the saver was built, what it runs on, a live
 // preview of the animation, a tune to listen to and the About box. Despite its name it has nothing
 // to set and stores nothing.
@@ -29,5 +27,6 @@ public:
     static QString systemSentence();
 
 private:
-    QtDvd *preview = nullptr;
+    // The live preview: the animation, or a plain area in its place without GL.
+    QWidget *preview = nullptr;
 };

@@ -1,48 +1,135 @@
+#include "screengrab.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QtTest>
 
-// Without any usable OpenGL (Qt's xcb platform told to offer none), the render widgets get no
-// context. The program must still behave: saver mode ends on input with exit code 0, and
-// configuration mode opens its dialog and closes it. The real executable runs on the test's
-// virtual display and gets real X input from xdotool.
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <functional>
+
+// Without any usable OpenGL (Qt's xcb platform told to offer none), the render widgets can have
+// no context. The program must still paint every window (black saver windows over their screens,
+// the dialog whole with a plain area in place of the animation, a black preview in its host),
+// note the failure in its log, and end as always. The real executable runs on the test's virtual
+// display and gets real X input from xdotool; what it shows is read back from the X server.
 class TestNoGl : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void saverEndsOnInput_data();
-    void saverEndsOnInput();
-    void configurationOpensAndCloses();
+    void initTestCase();
+    void init();
     void cleanup();
+    void saverCoversAndEndsOnInput_data();
+    void saverCoversAndEndsOnInput();
+    void dialogIsPaintedAndCloses();
+    void previewIsBlackAndFollowsHost();
 
 private:
-    bool start(const QString &argument);
+    bool start(const QStringList &arguments);
     QString firstWindow();
+    QRect geometryOnDesktop(xcb_window_t window);
+    void verifyLog();
 
     QProcess program;
+    QTemporaryDir runtimeDir;
+    xcb_connection_t *conn = nullptr;
+    xcb_screen_t *screen = nullptr;
+    xcb_window_t hostWindow = 0;
 };
 
 namespace {
+
+constexpr int showTimeoutMs = 20000;
+constexpr int exitTimeoutMs = 20000;
+
+const QString logPath
+    = QFileInfo(QStringLiteral(LUMBO_EXECUTABLE)).absolutePath() + QStringLiteral("/Lumbo2.log");
+
+const QRgb white = qRgb(255, 255, 255);
+const QRgb black = qRgb(0, 0, 0);
 
 bool xdotool(const QStringList &arguments)
 {
     QProcess tool;
     tool.start(QStringLiteral("xdotool"), arguments);
-    return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit
-        && tool.exitCode() == 0;
+    if (!tool.waitForFinished(10000)) {
+        tool.kill();
+        tool.waitForFinished(1000);
+        return false;
+    }
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// Polls until `ready` holds or the time is up, in clock time.
+bool waitUntil(const std::function<bool()> &ready, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!ready()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
+}
+
+// The share of the picture's pixels that have exactly this colour.
+double share(const QImage &picture, QRgb colour)
+{
+    if (picture.isNull())
+        return 0;
+    qint64 count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            count += (picture.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+    return double(count) / (qint64(picture.width()) * picture.height());
 }
 
 } // namespace
 
-bool TestNoGl::start(const QString &argument)
+void TestNoGl::initTestCase()
+{
+    conn = xcb_connect(nullptr, nullptr);
+    QVERIFY2(!xcb_connection_has_error(conn), "no X display");
+    screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+    // A white desktop, so that a window that paints nothing cannot pass for a black one.
+    const uint32_t values[] = {screen->white_pixel};
+    xcb_change_window_attributes(conn, screen->root, XCB_CW_BACK_PIXEL, values);
+    xcb_clear_area(conn, 0, screen->root, 0, 0, 0, 0);
+    std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+    const QRect desktop(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    QVERIFY2(share(grabDesktop(desktop), white) > 0.99, "the desktop cannot be painted white");
+}
+
+void TestNoGl::init()
+{
+    QFile::remove(logPath);
+}
+
+void TestNoGl::cleanup()
+{
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished(10000);
+    }
+    if (hostWindow) {
+        xcb_destroy_window(conn, hostWindow);
+        xcb_flush(conn);
+        hostWindow = 0;
+    }
+}
+
+bool TestNoGl::start(const QStringList &arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(LUMBO_EXECUTABLE), {argument});
+    program.start(QStringLiteral(LUMBO_EXECUTABLE), arguments);
     return program.waitForStarted(10000);
 }
 
@@ -53,20 +140,39 @@ QString TestNoGl::firstWindow()
     search.start(QStringLiteral("xdotool"),
                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                   QStringLiteral("--pid"), QString::number(program.processId())});
-    if (!search.waitForFinished(10000))
+    if (!search.waitForFinished(10000)) {
+        search.kill();
+        search.waitForFinished(1000);
         return {};
+    }
     return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n')).value(0);
 }
 
-void TestNoGl::cleanup()
+QRect TestNoGl::geometryOnDesktop(xcb_window_t window)
 {
-    if (program.state() != QProcess::NotRunning) {
-        program.kill();
-        program.waitForFinished(10000);
-    }
+    xcb_get_geometry_reply_t *geometry
+        = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
+    xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
+        conn, xcb_translate_coordinates(conn, window, screen->root, 0, 0), nullptr);
+    QRect rect;
+    if (geometry && origin)
+        rect = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    std::free(geometry);
+    std::free(origin);
+    return rect;
 }
 
-void TestNoGl::saverEndsOnInput_data()
+// One line that says what failed, in the log beside the executable.
+void TestNoGl::verifyLog()
+{
+    QFile log(logPath);
+    QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(logPath));
+    const QByteArray text = log.readAll();
+    QVERIFY2(text.endsWith('\n') && text.count('\n') == 1, text.constData());
+    QVERIFY2(text.startsWith("no OpenGL context"), text.constData());
+}
+
+void TestNoGl::saverCoversAndEndsOnInput_data()
 {
     QTest::addColumn<QList<QStringList>>("input");
 
@@ -78,17 +184,23 @@ void TestNoGl::saverEndsOnInput_data()
         moves << QStringList{QStringLiteral("mousemove"), QString::number(200 + 9 * i),
                              QString::number(150 + 7 * i)};
     QTest::newRow("mouse moves") << moves;
-    // S copies the frame on screen, of which there is none; the saver goes on until the next key.
+    // S copies the black frame on screen; the saver goes on until the next key.
     QTest::newRow("S, then a key")
         << QList<QStringList>{{QStringLiteral("key"), QStringLiteral("s")}, escape};
 }
 
-void TestNoGl::saverEndsOnInput()
+void TestNoGl::saverCoversAndEndsOnInput()
 {
     QFETCH(QList<QStringList>, input);
 
-    QVERIFY2(start(QStringLiteral("/s")), LUMBO_EXECUTABLE);
-    QTRY_VERIFY_WITH_TIMEOUT(!firstWindow().isEmpty(), 20000);
+    QVERIFY2(start({QStringLiteral("/s")}), LUMBO_EXECUTABLE);
+    QVERIFY(waitUntil([&] { return !firstWindow().isEmpty(); }, showTimeoutMs));
+    const QRect desktop(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    QVERIFY2(waitUntil([&] { return share(grabDesktop(desktop), black) == 1.0; }, showTimeoutMs),
+             qPrintable(
+                 QString("black covers %1 of the screen").arg(share(grabDesktop(desktop), black))));
+    verifyLog();
+
     QVERIFY(program.state() == QProcess::Running);
     for (const QStringList &step : input) {
         QVERIFY(xdotool(step));
@@ -98,20 +210,71 @@ void TestNoGl::saverEndsOnInput()
             QVERIFY2(program.state() == QProcess::Running, "S ended or crashed the saver");
         }
     }
-    QVERIFY(program.waitForFinished(20000));
+    QVERIFY(program.waitForFinished(exitTimeoutMs));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 }
 
-void TestNoGl::configurationOpensAndCloses()
+void TestNoGl::dialogIsPaintedAndCloses()
 {
-    QVERIFY2(start(QStringLiteral("/c")), LUMBO_EXECUTABLE);
+    QVERIFY2(start({QStringLiteral("/c")}), LUMBO_EXECUTABLE);
     QString window;
-    QTRY_VERIFY_WITH_TIMEOUT(!(window = firstWindow()).isEmpty(), 20000);
+    QVERIFY(waitUntil([&] { return !(window = firstWindow()).isEmpty(); }, showTimeoutMs));
+    const QRect dialog = geometryOnDesktop(window.toUInt());
+    QVERIFY(!dialog.isEmpty());
+
+    // Painted whole: none of the white desktop shows through, and the plain area where the
+    // animation would be is black, at least the animation's smallest size.
+    const qint64 area = qint64(dialog.width()) * dialog.height();
+    QImage picture;
+    const bool painted = waitUntil(
+        [&] {
+            picture = grabDesktop(dialog);
+            return share(picture, white) < 0.01 && share(picture, black) * area >= 144 * 96;
+        },
+        showTimeoutMs);
+    QVERIFY2(painted,
+             qPrintable(QString("white %1, black %2 of the dialog")
+                            .arg(share(picture, white))
+                            .arg(share(picture, black))));
+    verifyLog();
+
     // Without a window manager nothing gives the dialog the keyboard: focus it, then Escape.
     QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-    QVERIFY(program.waitForFinished(20000));
+    QVERIFY(program.waitForFinished(exitTimeoutMs));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
+void TestNoGl::previewIsBlackAndFollowsHost()
+{
+    // A white host window, as the host's settings page would have.
+    const xcb_window_t host = xcb_generate_id(conn);
+    const QRect hostGeometry(100, 80, 240, 180);
+    const uint32_t values[] = {screen->white_pixel};
+    xcb_create_window(conn, XCB_COPY_FROM_PARENT, host, screen->root, hostGeometry.x(),
+                      hostGeometry.y(), hostGeometry.width(), hostGeometry.height(), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
+                      values);
+    xcb_map_window(conn, host);
+    std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+
+    QVERIFY2(start({QStringLiteral("/p"), QString::number(host)}), LUMBO_EXECUTABLE);
+    hostWindow = host;
+    const bool covered
+        = waitUntil([&] { return share(grabDesktop(hostGeometry), black) == 1.0; }, showTimeoutMs);
+    QVERIFY2(
+        covered,
+        qPrintable(
+            QString("black covers %1 of the host").arg(share(grabDesktop(hostGeometry), black))));
+    verifyLog();
+
+    // The host going is how the host ends the preview.
+    xcb_destroy_window(conn, host);
+    hostWindow = 0;
+    std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+    QVERIFY(program.waitForFinished(exitTimeoutMs));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 }

@@ -1,0 +1,74 @@
+#include "hostembedding.h"
+
+#include "hostwindow.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QWidget>
+#include <QtMath>
+
+namespace {
+
+qint64 readHandle(const QString &handle)
+{
+    return handle.toLongLong(nullptr, 10);
+}
+
+// The fewest logical pixels that cover `pixels` device pixels at this device pixel ratio: exactly
+// as many where the ratio allows it (any size at ratio 1, even sizes at 2), otherwise a device
+// pixel or two more, which the host cuts off.
+int coveringLength(int pixels, qreal ratio)
+{
+    int length = qFloor(pixels / ratio);
+    while (qRound(length * ratio) < pixels)
+        ++length;
+    return length;
+}
+
+constexpr unsigned long hostWaitStepMs = 500;
+constexpr int hostWaitSteps = 6;
+constexpr int hostWatchIntervalMs = 100;
+
+} // namespace
+
+bool waitForHost(const QString &handle)
+{
+    const qint64 host = readHandle(handle);
+    for (int step = 0; step < hostWaitSteps; ++step) {
+        if (HostWindow::exists(host))
+            return true;
+        QThread::msleep(hostWaitStepMs);
+    }
+    return HostWindow::exists(host);
+}
+
+bool embedInHost(QWidget *window, const QString &handle)
+{
+    const qint64 host = readHandle(handle);
+    window->setWindowFlags(Qt::FramelessWindowHint);
+    // winId() creates the native window now, while it is hidden, so that it is already inside
+    // the host when it first appears.
+    if (!HostWindow::adopt(std::int64_t(window->winId()), host))
+        return false;
+    const HostWindow::Size size = HostWindow::clientSize(host);
+    window->move(QPoint(0, 0));
+    // The host measures in device pixels, the widget in logical ones.
+    const qreal ratio = window->devicePixelRatioF();
+    window->resize(QSize(coveringLength(size.width, ratio), coveringLength(size.height, ratio)));
+    new HostWatch(host, window);
+    return true;
+}
+
+HostWatch::HostWatch(qint64 host, QObject *parent)
+    : QObject(parent),
+      hostWindow(host)
+{
+    startTimer(hostWatchIntervalMs, Qt::CoarseTimer);
+}
+
+// The host going away is how the host ends the preview: a normal ending, exit code 0.
+void HostWatch::timerEvent(QTimerEvent *)
+{
+    if (!HostWindow::exists(hostWindow))
+        QCoreApplication::quit();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+// How preview mode lives in the screen-saver host's window, whatever the preview shows. The
+// host's handle comes as decimal text; white space around it and a plus sign are accepted, and
+// text that is not a number names no window.
+
+// Waits, in half-second steps and for three seconds at most, until the handle names an existing
+// window: a handle that names no window must not leave a process asleep for good, nor a window
+// sized from a rectangle that was never read.
+bool waitForHost(const QString &handle);
+
+// Makes `window` a frameless child of the host's window, at the host's origin with the size of
+// its client area as it is now (later changes of the host are not followed), and from then on
+// ends the application once the host window is gone. False when the host refuses the window:
+// the window is then left outside the host and must not be shown.
+bool embedInHost(QWidget *window, const QString &handle);
+
+// Ends the application once the host window is gone, checking ten times a second. It belongs to
+// the window it is made for.
+class HostWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    HostWatch(qint64 host, QObject *parent);
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    qint64 hostWindow;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+// The input rules of a saver window, whatever it shows: a click, the twelfth mouse move or any
+// key but S ends the saver; S puts the current frame on the clipboard. It watches the window it
+// is made for (as an event filter, so the window needs no handlers of its own), belongs to it,
+// and gives it the blank cursor, the keyboard focus and mouse tracking.
+class SaverInput : public QObject
+{
+    Q_OBJECT
+
+public:
+    using FrameGrabber = std::function<QImage()>;
+
+    SaverInput(QWidget *window, FrameGrabber currentFrame);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void keyPressed(int key);
+    void keyReleased(int key, bool autoRepeat);
+
+    QWidget *window;
+    FrameGrabber currentFrame;
+    // Move events received by this window; a few are forgiven because showing a window under
+    // the pointer, or a desk being nudged, sends some without the user meaning to wake up.
+    qint32 mouseMoveCount = 0;
+    // The modifier key held down with no other key pressed since, or 0.
+    int lonelyModifier = 0;
+};

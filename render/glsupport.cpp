@@ -1,0 +1,50 @@
+#include "glsupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+
+namespace {
+
+// Empty when a context like the render widget's can be created and made current; else what
+// failed. QOpenGLWidget itself would fail silently later and paint nothing at all.
+QString probeFailure()
+{
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setSamples(4);
+    QOpenGLContext context;
+    context.setFormat(format);
+    if (!context.create())
+        return QStringLiteral("no OpenGL context: the display offers none");
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface))
+        return QStringLiteral("no OpenGL context: it cannot be made current");
+    context.doneCurrent();
+    return {};
+}
+
+void writeFailureLog(const QString &failure)
+{
+    QFile log(QCoreApplication::applicationDirPath() + QStringLiteral("/Lumbo2.log"));
+    // As for the shader log: an older log is replaced, and a log that cannot be written is no
+    // reason to stop.
+    if (log.open(QIODevice::WriteOnly))
+        log.write((failure + QLatin1Char('\n')).toUtf8());
+}
+
+} // namespace
+
+bool openGlUsable()
+{
+    static const bool usable = [] {
+        const QString failure = probeFailure();
+        if (!failure.isEmpty())
+            writeFailureLog(failure);
+        return failure.isEmpty();
+    }();
+    return usable;
+}
