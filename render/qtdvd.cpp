@@ -4,10 +4,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLShaderProgram>
 #include <QTimerEvent>
 #include <QVector2D>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -38,6 +42,23 @@ QVector2D timeWithinPeriods(double iTime, double width, double height)
     return QVector2D(float(withoutWholePeriods(periodX)), float(withoutWholePeriods(periodY)));
 }
 
+// Pixels between the points of the wave field's grid, on each axis, as the shader has it: the
+// grid has at least 270 rows (every fourth pixel at 1080 rows).
+int waveGridStep(int pixelHeight)
+{
+    return std::max(pixelHeight / 270, 1);
+}
+
+// The bundle's name for a source, for the log.
+const char *const vertexPath = ":/vertex.glsl";
+const char *const fragmentPath = ":/fragment.glsl";
+
+QByteArray readSource(const char *path)
+{
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 QtDvd::QtDvd(QWidget *parent)
@@ -60,6 +81,8 @@ QtDvd::~QtDvd()
 {
     // The buffers and the program belong to this widget's context: free them while it is current.
     makeCurrent();
+    waveTargets.reset();
+    waveProgram.reset();
     program.reset();
     geometry.reset();
     doneCurrent();
@@ -113,23 +136,79 @@ void QtDvd::setupProjection()
 
 void QtDvd::paintGL()
 {
-    // A program that failed to build ignores uniforms anyway; skipping them keeps the library
-    // from warning about it forty times a second.
-    if (program->isLinked()) {
-        // The fragment shader counts pixels in gl_FragCoord, which are device pixels: on a
-        // scaled display the drawn framebuffer is larger than the widget's logical size.
-        const qreal pixelRatio = devicePixelRatioF();
-        const float pixelWidth = float(qRound(width() * pixelRatio));
-        const float pixelHeight = float(qRound(height() * pixelRatio));
-        const double iTime = animationTime();
-        program->setUniformValue("iHeight", pixelHeight);
-        program->setUniformValue("iTime", float(iTime));
-        program->setUniformValue("iWidth", pixelWidth);
-        program->setUniformValue("iPeriodicTime",
-                                 timeWithinPeriods(iTime, pixelWidth, pixelHeight));
+    // The fragment shader counts pixels in gl_FragCoord, which are device pixels: on a scaled
+    // display the drawn framebuffer is larger than the widget's logical size.
+    const qreal pixelRatio = devicePixelRatioF();
+    const QSize pixels(qRound(width() * pixelRatio), qRound(height() * pixelRatio));
+    const double iTime = animationTime();
+
+    // Targets of another size (a resize, another pixel ratio) are never drawn from: they are
+    // made anew first. Where they cannot be had, the frame is drawn in one pass from now on.
+    if (waveProgram && !fitWaveTargets(pixels))
+        drawInOnePass();
+
+    if (waveProgram) {
+        // First pass: the waves on the coarse grid into the float targets. Smoothing the
+        // polygon's edges would scale what is written there, and they hold one sample a texel.
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        waveTargets->bind();
+        const GLenum targets[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+        context()->extraFunctions()->glDrawBuffers(2, targets);
+        glViewport(0, 0, waveTargets->width(), waveTargets->height());
+        glDisable(GL_MULTISAMPLE);
+        glDisable(GL_POLYGON_SMOOTH);
+        waveProgram->bind();
+        setUniforms(*waveProgram, pixels, iTime);
+        drawRectangle();
+        glEnable(GL_MULTISAMPLE);
+        glEnable(GL_POLYGON_SMOOTH);
+        glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        finishPass(1);
+
+        // Second pass: every pixel, reading this frame's waves bilinearly.
+        const QVector<GLuint> textures = waveTargets->textures();
+        for (int unit = 0; unit < 2; ++unit) {
+            glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+            glBindTexture(GL_TEXTURE_2D, textures.value(unit));
+        }
+        program->bind();
+        setUniforms(*program, pixels, iTime);
+        program->setUniformValue("iWaveField", 0);
+        program->setUniformValue("iWaveTint", 1);
+        drawRectangle();
+        for (int unit = 1; unit >= 0; --unit) {
+            glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        finishPass(2);
+        return;
     }
 
-    // The rectangle's corners at +-0.5 land on the widget's corners.
+    // A program that failed to build ignores uniforms anyway; skipping them keeps the library
+    // from warning about it forty times a second. Without a program the fixed-function pipeline
+    // draws the rectangle plain white.
+    if (program->isLinked()) {
+        program->bind();
+        setUniforms(*program, pixels, iTime);
+    }
+    drawRectangle();
+    finishPass(1);
+}
+
+void QtDvd::setUniforms(QOpenGLShaderProgram &target, const QSize &pixels, double iTime)
+{
+    target.setUniformValue("iHeight", float(pixels.height()));
+    target.setUniformValue("iTime", float(iTime));
+    target.setUniformValue("iWidth", float(pixels.width()));
+    target.setUniformValue("iPeriodicTime",
+                           timeWithinPeriods(iTime, pixels.width(), pixels.height()));
+}
+
+// The rectangle's corners at +-0.5 land on the widget's corners, and so on the viewport's.
+void QtDvd::drawRectangle()
+{
     glPushMatrix();
     glScaled(width(), height(), 1.0);
     glTranslated(0.5, 0.5, 0.0);
@@ -137,9 +216,68 @@ void QtDvd::paintGL()
     glPopMatrix();
 }
 
+void QtDvd::finishPass(int pass)
+{
+    if (!passFinished)
+        return;
+    glFinish();
+    passFinished(pass);
+}
+
+// The float targets of the first pass for a drawing of `pixels`: one texel for every n-th pixel,
+// the first on the first pixel, the last on or past the last, so that reading them never
+// reaches beyond their edge. False when the GL cannot make them.
+bool QtDvd::fitWaveTargets(const QSize &pixels)
+{
+    const int step = waveGridStep(pixels.height());
+    const QSize grid((pixels.width() - 1) / step + 2, (pixels.height() - 1) / step + 2);
+    if (waveTargets && waveTargets->size() == grid)
+        return true;
+    waveTargets.reset();
+
+    QOpenGLFramebufferObjectFormat targetFormat;
+    targetFormat.setAttachment(QOpenGLFramebufferObject::NoAttachment);
+    targetFormat.setInternalTextureFormat(GL_RGBA32F);
+    auto targets = std::make_unique<QOpenGLFramebufferObject>(grid, targetFormat);
+    if (targets->isValid())
+        targets->addColorAttachment(grid, GL_RGBA32F);
+    const bool complete = targets->isValid() && targets->textures().size() == 2 && targets->bind()
+        && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    if (!complete)
+        return false;
+    for (GLuint texture : targets->textures()) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    waveTargets = std::move(targets);
+    return true;
+}
+
 void QtDvd::freezeTime(double iTime)
 {
     frozenTime = iTime;
+}
+
+void QtDvd::useShaderSources(const QByteArray &vertex, const QByteArray &fragment, Passes passes)
+{
+    servedSources = Sources{vertex, fragment, passes};
+}
+
+void QtDvd::onPassFinished(std::function<void(int)> handler)
+{
+    passFinished = std::move(handler);
+}
+
+int QtDvd::passCount() const
+{
+    if (!program)
+        return 0;
+    return waveProgram ? 2 : 1;
 }
 
 // Half the elapsed seconds. The clock counts whole milliseconds, exactly for millions of years;
@@ -151,44 +289,103 @@ double QtDvd::animationTime() const
     return double(clock.elapsed()) * 0.0005;
 }
 
+QtDvd::Sources QtDvd::bundleSources()
+{
+    return Sources{readSource(vertexPath), readSource(fragmentPath), Passes::WhereAvailable};
+}
+
+// Float render targets, several of them drawn at once, and shaders to fill them: GL 3.0 has
+// them all; older ones may offer them as extensions.
+bool QtDvd::canDrawTwoPasses()
+{
+    QOpenGLContext *gl = context();
+    const bool gl3 = gl->format().version() >= qMakePair(3, 0);
+    return QOpenGLShaderProgram::hasOpenGLShaderPrograms(gl)
+        && QOpenGLFramebufferObject::hasOpenGLFramebufferObjects()
+        && (gl3 || gl->hasExtension("GL_ARB_texture_float"))
+        && (gl3 || gl->format().version() >= qMakePair(2, 0)
+            || gl->hasExtension("GL_ARB_draw_buffers"));
+}
+
 void QtDvd::loadShaders()
 {
     makeCurrent();
-    program = std::make_unique<QOpenGLShaderProgram>(this);
+    sources = servedSources ? *servedSources : bundleSources();
 
-    // bind() links the program first, as it is not linked yet, and then puts it in use; it stays
-    // in use for the life of the context.
-    const bool built = program->create()
-        && program->addShaderFromSourceFile(QOpenGLShader::Vertex, QStringLiteral(":/vertex.glsl"))
-        && program->addShaderFromSourceFile(QOpenGLShader::Fragment,
-                                            QStringLiteral(":/fragment.glsl"))
-        && program->bind() && program->link();
-    if (built)
+    // The fragment source serves both passes; a macro put before it picks the pass's main. If
+    // either pass's program cannot be built, the picture is drawn in one pass.
+    QByteArray failures;
+    if (sources.passes == Passes::WhereAvailable && canDrawTwoPasses()) {
+        program = buildProgram(sources, "SURFACE_PASS", &failures);
+        waveProgram = buildProgram(sources, "WAVE_FIELD_PASS", &failures);
+        if (!program->isLinked() || !waveProgram->isLinked()) {
+            waveProgram.reset();
+            program.reset();
+        }
+    }
+    if (!program)
+        program = buildProgram(sources, QByteArray(), &failures);
+    writeLog(failures);
+}
+
+void QtDvd::drawInOnePass()
+{
+    waveTargets.reset();
+    waveProgram.reset();
+    QByteArray failures;
+    program = buildProgram(sources, QByteArray(), &failures);
+    writeLog(failures);
+}
+
+// A program from the sources; for one of the two passes when `pass` names its macro. What went
+// wrong, if anything, is added to `failures` (once, when programs fail alike).
+std::unique_ptr<QOpenGLShaderProgram>
+QtDvd::buildProgram(const Sources &from, const QByteArray &pass, QByteArray *failures)
+{
+    auto built = std::make_unique<QOpenGLShaderProgram>(this);
+    // The pass is picked by a macro put before the source; the line directive keeps the
+    // source's own line numbers in the driver's report.
+    const QByteArray fragment
+        = pass.isEmpty() ? from.fragment : "#define " + pass + "\n#line 1\n" + from.fragment;
+    const bool ok = !from.vertex.isEmpty() && !from.fragment.isEmpty() && built->create()
+        && built->addShaderFromSourceCode(QOpenGLShader::Vertex, from.vertex)
+        && built->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment) && built->link();
+    if (!ok) {
+        // The program's log is the driver's report on what failed. When the driver said nothing
+        // (a GL that cannot make shaders at all, or a source that could not be read), one line
+        // of our own says so: an empty log would tell the reader nothing.
+        QByteArray report = built->log().toUtf8();
+        if (report.trimmed().isEmpty())
+            report = unreportedFailure(from);
+        if (!failures->contains(report))
+            failures->append(report);
+    }
+    return built;
+}
+
+// Only when something failed. Opening write-only empties an older log; a failed open is not
+// reported.
+void QtDvd::writeLog(const QByteArray &failures)
+{
+    if (failures.isEmpty())
         return;
-
-    // The program's log is the driver's report on what failed. When the driver said nothing (a
-    // GL that cannot make shaders at all, or a source that could not be read), one line of our
-    // own says so: an empty log would tell the reader nothing. Opening write-only empties an
-    // older log; a failed open is not reported.
-    QByteArray report = program->log().toUtf8();
-    if (report.trimmed().isEmpty())
-        report = unreportedFailure();
     QFile log(logPath);
     log.open(QIODevice::WriteOnly);
-    log.write(report);
+    log.write(failures);
     log.close();
 }
 
-QByteArray QtDvd::unreportedFailure() const
+QByteArray QtDvd::unreportedFailure(const Sources &from) const
 {
     if (!QOpenGLShaderProgram::hasOpenGLShaderPrograms(context()))
         return QByteArrayLiteral("The shader program could not be built: this OpenGL offers no "
                                  "shader programs (GLSL), and its driver gave no report.\n");
-    for (const char *path : {":/vertex.glsl", ":/fragment.glsl"}) {
-        if (!QFile(QString::fromLatin1(path)).open(QIODevice::ReadOnly))
-            return QByteArray("The shader program could not be built: its source ") + path
-                + " could not be read.\n";
-    }
+    if (from.vertex.isEmpty())
+        return QByteArray("The shader program could not be built: its source ") + vertexPath
+            + " could not be read.\n";
+    if (from.fragment.isEmpty())
+        return QByteArray("The shader program could not be built: its source ") + fragmentPath
+            + " could not be read.\n";
     return QByteArrayLiteral("The shader program could not be built, and the OpenGL driver gave "
                              "no report.\n");
 }

@@ -2,6 +2,9 @@
 precision mediump int;
 precision mediump float;
 #endif
+#ifdef WAVE_FIELD_PASS
+#extension GL_ARB_draw_buffers : enable
+#endif
 
 // The whole picture: a dark liquid surface lit from the upper right, a white logo gliding over it
 // and bouncing off the screen edges, and rainbow waves sent out from every contact with an edge.
@@ -386,33 +389,36 @@ vec3 lighting(vec3 baseColour, vec3 normal, vec2 p)
     return baseColour * (diffuseGain * dif + ambient) + specularGain * spe;
 }
 
-// ---- The picture ----------------------------------------------------------------------------
+// ---- The waves of a frame --------------------------------------------------------------------
 
-void main()
+// Where the logo is on its unfolded path, in cells; it starts in the middle of its first cell.
+vec2 unfoldedPosition()
 {
-    setUpFrame();
+    return (direction * iPeriodicTime / speedDivisor) / area + startOffset;
+}
 
-    // This pixel in screen units, y up.
-    vec2 p = (2.0 * gl_FragCoord.xy - vec2(iWidth, iHeight)) * pixelSize;
+// The crossing on the screen edge that the logo touched there: its place in the travel area,
+// pushed out by the logo's half-extent onto the edge.
+vec2 contactSpot(vec2 hit)
+{
+    vec2 g = flip(hit);
+    return (g - 0.5) * area + logoSize() * compassDir(g - 0.5);
+}
 
-    // Where the logo is on its unfolded path, in cells; it starts in the middle of its first cell.
-    vec2 m = (dir() * iPeriodicTime / speedDivisor) / area + startOffset;
-
-    // The waves of the live contacts: the most recent one, then each one before it, stepping a
-    // hair back from a crossing into the cell before, whose entry is the crossing before. A
-    // contact three cells behind the logo is gone; the ones before it are older still, so the
-    // loop ends there, for every pixel alike.
+// The waves of the live contacts at p, into waveHeight, waveRise and waveTint: the most recent
+// contact, then each one before it, stepping a hair back from a crossing into the cell before,
+// whose entry is the crossing before. A contact three cells behind the logo is gone; the ones
+// before it are older still, so the loop ends there, for every pixel alike.
+void addWaves(vec2 p)
+{
+    vec2 m = unfoldedPosition();
     waveHeight = 0.0;
     waveRise = vec2(0.0);
     waveTint = vec3(1.0);
     vec2 hit = calcHitPos(m);
     float hitDist = length(hit - m);
     for (int k = 0;;) {
-        // The crossing's place in the travel area, then on the screen edge it touched.
-        vec2 g = flip(hit);
-        vec2 s = (g - 0.5) * area;
-        s += logoSize() * compassDir(g - 0.5);
-        drawReflectedHit(makeContact(hitDist), p, s);
+        drawReflectedHit(makeContact(hitDist), p, contactSpot(hit));
 
         ++k;
         if (k >= crossingsDrawn)
@@ -422,7 +428,13 @@ void main()
         if (hitDist >= contactLife)
             break;
     }
+}
 
+// ---- The picture ----------------------------------------------------------------------------
+
+// The pixel's colour and alpha from the waves there: the lit surface, the logo on top, gamma.
+vec4 picture(vec2 p)
+{
     // Every contact, live or gone, gives the surface a faint slope away from the centre, so that
     // a surface without waves still has a normal; its rise to the neighbouring samples is worked
     // out as for the waves.
@@ -444,11 +456,120 @@ void main()
     vec3 colour = lighting(baseColour, normal, p);
 
     // The logo on top in flat white, its edge softened over about one pixel.
-    vec2 logoCentre = (flip(m) - 0.5) * area;
+    vec2 logoCentre = (flip(unfoldedPosition()) - 0.5) * area;
     float edge = logoDistance((p - logoCentre) * (1.0 / logoScale));
     float coverage = 1.0 - clamp(edge / fwidth(edge), 0.0, 1.0);
     colour = colour * (1.0 - coverage) + coverage;
 
     colour = pow(colour, vec3(gammaExponent));
-    gl_FragColor = vec4(colour, (height * 0.5 + 0.5) * alphaScale);
+    return vec4(colour, (height * 0.5 + 0.5) * alphaScale);
 }
+
+// This pixel in screen units, y up.
+vec2 pixelPosition()
+{
+    return (2.0 * gl_FragCoord.xy - vec2(iWidth, iHeight)) * pixelSize;
+}
+
+// ---- Two passes -----------------------------------------------------------------------------
+//
+// Everything the waves give a pixel changes slowly across the screen: fronts 0.7 screen units
+// wide, two waves per unit, features a quarter of the screen across. Where the GL offers float
+// render targets, the widget therefore draws in two passes. The first works the waves out on a
+// grid of every n-th pixel on each axis (every fourth at 1080 rows), one texel per grid point,
+// the texel's centre on the pixel's centre, and the grid reaching the last row and column of
+// pixels or past them. The second draws every pixel: the waves read bilinearly from the grid, the
+// light, the logo and the gamma per pixel. Only next to a contact's spot on the screen edge,
+// where the distance to the contact comes to a point that no interpolation can follow, are the
+// waves worked out again.
+
+// The grid has at least this many rows: 67 points to a ripple's wavelength, so that reading
+// between them stays within a step of colour even where the glints are sharpest.
+const float waveGridRows = 270.0;
+const float spotReach = 2.0; // grid steps around a contact's spot where the waves are exact
+
+// Pixels between grid points, on each axis.
+float waveGridStep()
+{
+    return max(floor(iHeight / waveGridRows), 1.0);
+}
+
+// The grid's size in texels: enough that the last texel lies on or past the last pixel.
+vec2 waveGridSize()
+{
+    return floor((vec2(iWidth, iHeight) - 1.0) / waveGridStep()) + 2.0;
+}
+
+#if defined(WAVE_FIELD_PASS)
+
+// The first pass: the waves at this grid point's pixel. Their height and rise go to the first
+// target, their tint to the second.
+void main()
+{
+    setUpFrame();
+    vec2 pixel = (gl_FragCoord.xy - 0.5) * waveGridStep() + 0.5;
+    addWaves((2.0 * pixel - vec2(iWidth, iHeight)) * pixelSize);
+    gl_FragData[0] = vec4(waveHeight, waveRise, 0.0);
+    gl_FragData[1] = vec4(waveTint, 0.0);
+}
+
+#elif defined(SURFACE_PASS)
+
+uniform sampler2D iWaveField; // the first pass's height and rise
+uniform sampler2D iWaveTint;  // ... and tint
+
+// Whether p lies within spotReach grid steps of a live contact's spot or of one of its images. They
+// all lie on the lines of the screen edges, so a pixel farther than that from every edge is not.
+bool nearContactSpot(vec2 p)
+{
+    float reach = spotReach * waveGridStep() * 2.0 * pixelSize;
+    vec2 fromEdges = vec2(aspect, 1.0) - abs(p);
+    if (min(fromEdges.x, fromEdges.y) > reach)
+        return false;
+    vec2 m = unfoldedPosition();
+    vec2 hit = calcHitPos(m);
+    bool near = false;
+    for (int k = 0; k < crossingsDrawn; ++k) {
+        if (length(hit - m) < contactLife) {
+            vec2 s = contactSpot(hit);
+            vec4 dist = vec4(length(ref(s, vec2(0.0, 1.0), 1.0) - p),
+                             length(ref(s, vec2(0.0, -1.0), 1.0) - p),
+                             length(ref(s, vec2(1.0, 0.0), aspect) - p),
+                             length(ref(s, vec2(-1.0, 0.0), aspect) - p));
+            near = near || min(min(dist.x, dist.y), min(dist.z, dist.w)) < reach;
+        }
+        hit = calcHitPos(hit - nudgeCells);
+    }
+    return near;
+}
+
+// The second pass: every pixel, with the waves from the grid, bilinearly, but next to a contact.
+void main()
+{
+    setUpFrame();
+    vec2 p = pixelPosition();
+    if (nearContactSpot(p)) {
+        addWaves(p);
+    } else {
+        vec2 texel = (gl_FragCoord.xy - 0.5) / waveGridStep() + 0.5;
+        vec2 at = texel / waveGridSize();
+        vec4 field = texture2D(iWaveField, at);
+        waveHeight = field.x;
+        waveRise = field.yz;
+        waveTint = texture2D(iWaveTint, at).rgb;
+    }
+    gl_FragColor = picture(p);
+}
+
+#else
+
+// The whole picture in one pass, where float render targets cannot be had.
+void main()
+{
+    setUpFrame();
+    vec2 p = pixelPosition();
+    addWaves(p);
+    gl_FragColor = picture(p);
+}
+
+#endif

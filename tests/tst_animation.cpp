@@ -10,7 +10,6 @@
 // shader to the same picture.
 
 #include "framerenderer.h"
-#include "shaderbundle.h"
 
 #include <QtTest>
 
@@ -56,7 +55,6 @@ class TestAnimation : public QObject
 
 private slots:
     void initTestCase();
-    void cleanup();
     void shippedShadersBuild();
     void logoStartsCentred();
     void logoDirection_data();
@@ -69,7 +67,8 @@ private slots:
     void surfaceWithoutWaves();
 
 private:
-    QImage render(const QByteArray &fragmentSource, const QSize &size, float iTime);
+    QImage render(const QByteArray &fragmentSource, const QSize &size, float iTime,
+                  FrameRenderer::Passes passes = FrameRenderer::Passes::WhereAvailable);
     QImage renderLogo(const QSize &size, float iTime);
     QImage renderWaves(const QSize &size, float iTime, bool newestOnly = false);
     QPointF logoBoxCentre(const QImage &logo);
@@ -81,24 +80,21 @@ private:
 
 void TestAnimation::initTestCase()
 {
-    vertex = ShaderBundle::shippedVertex();
-    fragment = ShaderBundle::shippedFragment();
+    vertex = FrameRenderer::shippedSource(QStringLiteral(":/vertex.glsl"));
+    fragment = FrameRenderer::shippedSource(QStringLiteral(":/fragment.glsl"));
     QVERIFY(!vertex.isEmpty() && !fragment.isEmpty());
     QFile reference(QStringLiteral(LUMBO_SOURCE_DIR "/tests/reference/fragment.glsl"));
     QVERIFY(reference.open(QIODevice::ReadOnly));
     referenceFragment = reference.readAll();
 }
 
-void TestAnimation::cleanup()
+QImage TestAnimation::render(const QByteArray &fragmentSource, const QSize &size, float iTime,
+                             FrameRenderer::Passes passes)
 {
-    ShaderBundle::restore();
-}
-
-QImage TestAnimation::render(const QByteArray &fragmentSource, const QSize &size, float iTime)
-{
-    if (fragmentSource.isEmpty() || !ShaderBundle::overrideSources(vertex, fragmentSource))
+    if (fragmentSource.isEmpty())
         return {};
     FrameRenderer renderer;
+    renderer.useShaderSources(vertex, fragmentSource, passes);
     const QImage frame = renderer.render(size, iTime);
     return renderer.shadersLinked() ? frame : QImage();
 }
@@ -134,7 +130,7 @@ QImage TestAnimation::renderWaves(const QSize &size, float iTime, bool newestOnl
                           "for (int k = 0; k < 1; ++k)");
         source = replaced(source, "float(crossingsDrawn) * flatSlope", "flatSlope");
     }
-    return render(source, size, iTime);
+    return render(source, size, iTime, FrameRenderer::Passes::One);
 }
 
 // The centre of the box around every pixel at least half covered by the logo.
@@ -333,11 +329,14 @@ void TestAnimation::contactsPushedToEdges()
                          .arg(point.x(), 0, 'f', 2)
                          .arg(point.y(), 0, 'f', 2)
                          .toLatin1();
-    QByteArray source = replaced(fragment, "void main()", "void picture()");
-    source
-        += "void main()\r\n{\r\n    float i = floor(gl_FragCoord.x);\r\n    vec2 q = vec2(0.0);\r\n"
-        + pointList + "    gl_FragColor = vec4((compassDir(q) + 1.0) / 2.0, 0.0, 1.0);\r\n}\r\n";
-    const QImage frame = render(source, QSize(points.size(), 2), 0.0f);
+    const QByteArray probe = "#if defined(COMPASS_PROBE)\r\nvoid main()\r\n{\r\n    float i = "
+                             "floor(gl_FragCoord.x);\r\n"
+                             "    vec2 q = vec2(0.0);\r\n"
+        + pointList
+        + "    gl_FragColor = vec4((compassDir(q) + 1.0) / 2.0, 0.0, 1.0);\r\n}\r\n#elif";
+    const QByteArray source = "#define COMPASS_PROBE\r\n"
+        + replaced(fragment, "#if defined(WAVE_FIELD_PASS)", probe + " defined(WAVE_FIELD_PASS)");
+    const QImage frame = render(source, QSize(points.size(), 2), 0.0f, FrameRenderer::Passes::One);
     QVERIFY(!frame.isNull());
     for (int i = 0; i < points.size(); ++i) {
         const QRgb rgb = frame.pixel(i, 0);

@@ -8,7 +8,6 @@
 // through single precision on its way, as it once did, must not.
 
 #include "framerenderer.h"
-#include "shaderbundle.h"
 
 #include <QtTest>
 
@@ -138,14 +137,14 @@ class TestLongRun : public QObject
 
 private slots:
     void initTestCase();
-    void cleanup();
     void matchesDoublePrecision_data();
     void matchesDoublePrecision();
     void equalStepsPerTick_data();
     void equalStepsPerTick();
 
 private:
-    QImage render(const QByteArray &vertex, const QByteArray &fragment, double iTime);
+    QImage render(const QByteArray &vertex, const QByteArray &fragment, double iTime,
+                  FrameRenderer::Passes passes = FrameRenderer::Passes::WhereAvailable);
     QByteArray referenceAt(const QByteArray &source, double iTime);
 
     QByteArray vertex;
@@ -157,11 +156,11 @@ private:
 
 void TestLongRun::initTestCase()
 {
-    vertex = ShaderBundle::shippedVertex();
-    fragment = ShaderBundle::shippedFragment();
+    vertex = FrameRenderer::shippedSource(QStringLiteral(":/vertex.glsl"));
+    fragment = FrameRenderer::shippedSource(QStringLiteral(":/fragment.glsl"));
     QVERIFY(!vertex.isEmpty() && !fragment.isEmpty());
     // The shipped shader taken literally scales the whole of iTime onto the unfolded path.
-    literalFragment = replacedOnce(fragment, "dir() * iPeriodicTime", "dir() * iTime");
+    literalFragment = replacedOnce(fragment, "direction * iPeriodicTime", "direction * iTime");
     QVERIFY(!literalFragment.isEmpty());
     const QString dir = QStringLiteral(LUMBO_SOURCE_DIR "/tests/longrun/");
     referenceVertex = readFile(dir + "reference-vertex.glsl");
@@ -169,17 +168,13 @@ void TestLongRun::initTestCase()
     QVERIFY(!referenceVertex.isEmpty() && !referenceFragment.isEmpty());
 }
 
-void TestLongRun::cleanup()
-{
-    ShaderBundle::restore();
-}
-
 QImage TestLongRun::render(const QByteArray &vertexSource, const QByteArray &fragmentSource,
-                           double iTime)
+                           double iTime, FrameRenderer::Passes passes)
 {
-    if (!ShaderBundle::overrideSources(vertexSource, fragmentSource))
+    if (vertexSource.isEmpty() || fragmentSource.isEmpty())
         return {};
     FrameRenderer renderer;
+    renderer.useShaderSources(vertexSource, fragmentSource, passes);
     QImage frame = renderer.render(frameSize, iTime);
     if (!renderer.shadersLinked())
         return {};
@@ -230,10 +225,10 @@ void TestLongRun::matchesDoublePrecision()
 
     const QImage frame = render(vertex, shader, iTime);
     const QImage logo = render(vertex, logoOnly, iTime);
-    const QImage referenceFrame
-        = render(referenceVertex, referenceAt(referenceFragment, iTime), iTime);
-    const QImage referenceLogo
-        = render(referenceVertex, referenceAt(referenceLogoOnly, iTime), iTime);
+    const QImage referenceFrame = render(referenceVertex, referenceAt(referenceFragment, iTime),
+                                         iTime, FrameRenderer::Passes::One);
+    const QImage referenceLogo = render(referenceVertex, referenceAt(referenceLogoOnly, iTime),
+                                        iTime, FrameRenderer::Passes::One);
     QVERIFY(!frame.isNull() && !logo.isNull());
     QVERIFY2(!referenceFrame.isNull() && !referenceLogo.isNull(),
              "the double-precision reference did not build (no GL 4 with doubles?)");
@@ -289,8 +284,8 @@ void TestLongRun::equalStepsPerTick()
     for (int i = 0; i < frames; ++i) {
         const double time = iTime + i * tick;
         const QImage logo = render(vertex, logoOnly, throughFloat ? double(float(time)) : time);
-        const QImage referenceLogo
-            = render(referenceVertex, referenceAt(referenceLogoOnly, time), time);
+        const QImage referenceLogo = render(referenceVertex, referenceAt(referenceLogoOnly, time),
+                                            time, FrameRenderer::Passes::One);
         QVERIFY(!logo.isNull());
         QVERIFY2(!referenceLogo.isNull(),
                  "the double-precision reference did not build (no GL 4 with doubles?)");

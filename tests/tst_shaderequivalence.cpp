@@ -1,10 +1,10 @@
 #include "framerenderer.h"
-#include "shaderbundle.h"
 
 #include <QFile>
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 // The shipped fragment shader is a faster form of the reference shader,
@@ -13,6 +13,24 @@
 // pixel within 2 of 255 steps, but for a few along the lines where the waves' strength has a kink,
 // and leaving out the logo's anti-aliased outline, where the two programs' screen-space derivative
 // widths may round apart.
+namespace {
+
+// The iTime at which the logo is `cellsPast` cells past its first contact with an edge.
+double timePastFirstContact(const QSize &size, double cellsPast)
+{
+    const double aspect = double(size.width()) / size.height();
+    const double weightX = 9 * 2 * aspect, weightY = 16 * 2.0;
+    const double length = std::hypot(weightX, weightY);
+    const double dirX = weightX / length, dirY = weightY / length;
+    const double areaX = 2 * aspect - 0.4, areaY = 2 - 0.17;
+    // From the middle of the first cell, half a cell to go on each axis.
+    const double contact = std::min(0.5 * 1.5 * areaX / dirX, 0.5 * 1.5 * areaY / dirY);
+    const double cellsPerTime = std::hypot(dirX / areaX, dirY / areaY) / 1.5;
+    return contact + cellsPast / cellsPerTime;
+}
+
+} // namespace
+
 class TestShaderEquivalence : public QObject
 {
     Q_OBJECT
@@ -26,6 +44,8 @@ private slots:
 private:
     std::unique_ptr<FrameRenderer> reference;
     std::unique_ptr<FrameRenderer> shipped;
+    // The shipped shader drawn in one pass, as where float render targets cannot be had.
+    std::unique_ptr<FrameRenderer> onePass;
 };
 
 void TestShaderEquivalence::initTestCase()
@@ -33,51 +53,78 @@ void TestShaderEquivalence::initTestCase()
     QFile file(QStringLiteral(LUMBO_SOURCE_DIR "/tests/reference/fragment.glsl"));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     const QByteArray referenceSource = file.readAll();
+    const QByteArray vertex = FrameRenderer::shippedSource(QStringLiteral(":/vertex.glsl"));
+    const QByteArray fragment = FrameRenderer::shippedSource(QStringLiteral(":/fragment.glsl"));
+    QVERIFY(!vertex.isEmpty() && !fragment.isEmpty());
 
-    // Each renderer builds its program from the sources served when it draws its first frame.
-    QVERIFY(ShaderBundle::overrideSources(ShaderBundle::shippedVertex(), referenceSource));
+    // Each renderer builds its programs when it draws its first frame.
     reference = std::make_unique<FrameRenderer>();
-    QVERIFY(!reference->render(QSize(64, 36), 0.0f).isNull());
+    reference->useShaderSources(vertex, referenceSource, FrameRenderer::Passes::One);
+    QVERIFY(!reference->render(QSize(64, 36), 0.0).isNull());
     QVERIFY(reference->shadersLinked());
-    ShaderBundle::restore();
 
     shipped = std::make_unique<FrameRenderer>();
-    QVERIFY(!shipped->render(QSize(64, 36), 0.0f).isNull());
+    QVERIFY(!shipped->render(QSize(64, 36), 0.0).isNull());
     QVERIFY(shipped->shadersLinked());
+    QCOMPARE(shipped->passCount(), 2);
+
+    onePass = std::make_unique<FrameRenderer>();
+    onePass->useShaderSources(vertex, fragment, FrameRenderer::Passes::One);
+    QVERIFY(!onePass->render(QSize(64, 36), 0.0).isNull());
+    QVERIFY(onePass->shadersLinked());
+    QCOMPARE(onePass->passCount(), 1);
 }
 
 void TestShaderEquivalence::cleanupTestCase()
 {
     reference.reset();
     shipped.reset();
+    onePass.reset();
 }
 
 void TestShaderEquivalence::samePicture_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<float>("iTime");
+    QTest::addColumn<double>("iTime");
+    QTest::addColumn<bool>("inOnePass");
 
-    // 16:9, 4:3 (odd, so that a pixel centre lies exactly on the centre of the screen) and an
-    // upright area; the start (waves of contacts before it), early contacts, the first minutes,
+    // 16:9, 4:3 (odd, so that a pixel centre lies exactly on the centre of the screen), an
+    // upright area and a full 1080p screen, where the grid of the two passes is finest against
+    // the waves; the start (waves of contacts before it), early contacts, the first minutes,
     // and 20 minutes, 3 hours and 24 hours into a run, where the time is large enough to test
-    // the shaders' long-run precision.
-    const QList<QSize> sizes = {QSize(384, 216), QSize(321, 241), QSize(216, 288)};
-    const QList<float> times = {0.0f, 0.3f, 7.5f, 20.0f, 47.0f, 150.0f, 600.0f, 5400.0f, 43200.0f};
+    // the long-run handling; and the moment of a contact and just after it (0.01 and 0.1 cells
+    // on), when the waves' centre is a sharp point on the screen edge.
+    const QList<QSize> sizes
+        = {QSize(384, 216), QSize(321, 241), QSize(216, 288), QSize(1920, 1080)};
+    const QList<double> times = {0.0, 0.3, 7.5, 20.0, 47.0, 150.0, 600.0, 5400.0, 43200.0};
     for (const QSize &size : sizes) {
-        for (float iTime : times) {
-            QTest::addRow("%dx%d at %g", size.width(), size.height(), double(iTime))
-                << size << iTime;
+        for (double iTime : times) {
+            QTest::addRow("%dx%d at %g", size.width(), size.height(), iTime)
+                << size << iTime << false;
         }
+        for (double cellsPast : {0.0, 0.01, 0.1}) {
+            QTest::addRow("%dx%d, %g cells past a contact", size.width(), size.height(), cellsPast)
+                << size << timePastFirstContact(size, cellsPast) << false;
+        }
+    }
+    // The single pass drawn where float render targets cannot be had.
+    for (const QSize &size : {QSize(384, 216), QSize(321, 241)}) {
+        for (double iTime : {0.0, 47.0, 43200.0})
+            QTest::addRow("%dx%d at %g in one pass", size.width(), size.height(), iTime)
+                << size << iTime << true;
+        QTest::addRow("%dx%d, 0.01 cells past a contact, in one pass", size.width(), size.height())
+            << size << timePastFirstContact(size, 0.01) << true;
     }
 }
 
 void TestShaderEquivalence::samePicture()
 {
     QFETCH(QSize, size);
-    QFETCH(float, iTime);
+    QFETCH(double, iTime);
+    QFETCH(bool, inOnePass);
 
     const QImage expected = reference->render(size, iTime);
-    const QImage actual = shipped->render(size, iTime);
+    const QImage actual = (inOnePass ? onePass : shipped)->render(size, iTime);
     QVERIFY(!expected.isNull());
     QCOMPARE(actual.size(), expected.size());
 

@@ -4,14 +4,15 @@
 // median and range of the milliseconds per frame, both of wall time and of the CPU time of the
 // whole process (Mesa's llvmpipe draws on threads of this process), which other programs on a
 // busy machine disturb far less. With two shaders it draws them in turns (A B A B ...) and
-// prints the ratio of each pair and the median ratio.
+// prints the ratio of each pair and the median ratio. It also prints what each pass of a frame
+// costs (the GL is made to finish after each, which the saver does not do) and the read-back.
 //
 //   bench-shader [--size WxH] [--samples N] [--frames N] [--time T] [--step S] [A.glsl [B.glsl]]
 //
-// A shader given as "shipped" (or none given) is the program's own fragment shader.
+// A shader given as "shipped" (or none given) is the program's own drawing, in as many passes as
+// the GL allows; any other is a fragment shader file drawn in one pass.
 
 #include "framerenderer.h"
-#include "shaderbundle.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -34,6 +35,12 @@ struct FrameTime
     double cpu = 0; // ms of CPU time of all threads of the process
 };
 
+// The marks a frame leaves: its start, the end of each pass, and its end after the read-back.
+struct Marks
+{
+    std::vector<FrameTime> at;
+};
+
 double processCpuMs()
 {
     timespec now{};
@@ -41,22 +48,30 @@ double processCpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-// One frame drawn afresh through paintGL and read back; a null image counts as a failure.
-FrameTime timeFrame(FrameRenderer &renderer, const QSize &size, double iTime, bool *ok)
+QElapsedTimer wallClock;
+
+FrameTime now()
 {
-    QElapsedTimer timer;
-    const double cpuBefore = processCpuMs();
-    timer.start();
+    return {wallClock.nsecsElapsed() / 1e6, processCpuMs()};
+}
+
+// One frame drawn afresh through paintGL and read back; a null image counts as a failure. The
+// renderer adds a mark to `marks` after each pass.
+FrameTime timeFrame(FrameRenderer &renderer, Marks &marks, const QSize &size, double iTime,
+                    bool *ok)
+{
+    marks.at.assign(1, now());
     const QImage frame = renderer.render(size, iTime);
-    const FrameTime time{timer.nsecsElapsed() / 1e6, processCpuMs() - cpuBefore};
+    marks.at.push_back(now());
     *ok = !frame.isNull();
-    return time;
+    return {marks.at.back().wall - marks.at.front().wall,
+            marks.at.back().cpu - marks.at.front().cpu};
 }
 
 struct Shader
 {
     QString name;
-    QByteArray source;
+    QByteArray source; // empty: the shipped drawing
 };
 
 double median(std::vector<double> values)
@@ -78,6 +93,7 @@ void printFigures(const char *what, const std::vector<double> &values, const cha
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    wallClock.start();
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Times frames of a fragment shader through the saver's render widget."));
@@ -127,11 +143,11 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    const QByteArray vertex = ShaderBundle::shippedVertex();
+    const QByteArray vertex = FrameRenderer::shippedSource(QStringLiteral(":/vertex.glsl"));
     std::vector<Shader> shaders;
     for (const QString &arg : shaderArgs) {
         if (arg == QLatin1String("shipped")) {
-            shaders.push_back({QStringLiteral("shipped"), ShaderBundle::shippedFragment()});
+            shaders.push_back({QStringLiteral("shipped"), QByteArray()});
             continue;
         }
         QFile file(arg);
@@ -142,39 +158,51 @@ int main(int argc, char *argv[])
         shaders.push_back({arg, file.readAll()});
     }
 
-    // Each widget builds its program from the sources served while it initialises; the first
-    // frame, untimed, also lets the GL driver compile the shader for real.
+    // Each widget builds its programs when it draws its first frame; that frame, untimed, also
+    // lets the GL driver compile the shaders for real.
     std::vector<std::unique_ptr<FrameRenderer>> views;
-    for (const Shader &shader : shaders) {
-        ShaderBundle::overrideSources(vertex, shader.source);
+    std::vector<Marks> marks(shaders.size());
+    for (size_t v = 0; v < shaders.size(); ++v) {
         views.push_back(std::make_unique<FrameRenderer>(samples));
+        if (!shaders[v].source.isEmpty())
+            views.back()->useShaderSources(vertex, shaders[v].source, FrameRenderer::Passes::One);
+        Marks *frameMarks = &marks[v];
+        views.back()->onPassFinished([frameMarks](int) { frameMarks->at.push_back(now()); });
         bool ok = false;
-        timeFrame(*views.back(), size, firstTime, &ok);
+        timeFrame(*views.back(), marks[v], size, firstTime, &ok);
         if (!ok || !views.back()->shadersLinked()) {
             std::fprintf(stderr,
                          "bench-shader: no frame from %s (no usable GL, or a shader "
                          "that does not build?)\n",
-                         qPrintable(shader.name));
+                         qPrintable(shaders[v].name));
             return 1;
         }
     }
-    ShaderBundle::restore();
 
     std::printf("%dx%d, %d samples, iTime %.2f + %.2f per frame\n", size.width(), size.height(),
                 samples, firstTime, step);
     std::vector<std::vector<double>> wall(views.size()), cpu(views.size());
+    // Per view, per step of the frame (each pass, then the read-back): CPU and wall ms.
+    std::vector<std::vector<std::vector<double>>> stepCpu(views.size()), stepWall(views.size());
     std::vector<double> wallRatios, cpuRatios;
     for (int i = 0; i < frames; ++i) {
         const double iTime = firstTime + step * i;
         for (size_t v = 0; v < views.size(); ++v) {
             bool ok = false;
-            const FrameTime time = timeFrame(*views[v], size, iTime, &ok);
+            const FrameTime time = timeFrame(*views[v], marks[v], size, iTime, &ok);
             if (!ok) {
                 std::fprintf(stderr, "bench-shader: a frame failed\n");
                 return 1;
             }
             wall[v].push_back(time.wall);
             cpu[v].push_back(time.cpu);
+            const std::vector<FrameTime> &at = marks[v].at;
+            stepCpu[v].resize(at.size() - 1);
+            stepWall[v].resize(at.size() - 1);
+            for (size_t step = 0; step + 1 < at.size(); ++step) {
+                stepCpu[v][step].push_back(at[step + 1].cpu - at[step].cpu);
+                stepWall[v][step].push_back(at[step + 1].wall - at[step].wall);
+            }
         }
         if (views.size() == 2) {
             wallRatios.push_back(wall[0].back() / wall[1].back());
@@ -185,9 +213,18 @@ int main(int argc, char *argv[])
         }
     }
     for (size_t v = 0; v < views.size(); ++v) {
-        std::printf("%c: %s, %d frames\n", 'A' + int(v), qPrintable(shaders[v].name), frames);
+        std::printf("%c: %s, %d frames, %d pass(es)\n", 'A' + int(v), qPrintable(shaders[v].name),
+                    frames, views[v]->passCount());
         printFigures("wall", wall[v], "ms");
         printFigures("CPU", cpu[v], "ms");
+        for (size_t step = 0; step < stepCpu[v].size(); ++step) {
+            const bool readBack = step + 1 == stepCpu[v].size();
+            const QByteArray what = readBack
+                ? QByteArray("read-back")
+                : QByteArray("pass ") + QByteArray::number(int(step + 1));
+            std::printf("    %-9s CPU median %8.2f ms, wall median %8.2f ms\n", what.constData(),
+                        median(stepCpu[v][step]), median(stepWall[v][step]));
+        }
     }
     if (views.size() == 2) {
         std::printf("A/B per pair:\n");

@@ -1,6 +1,9 @@
 #include "framerenderer.h"
 
+#include <QFile>
 #include <QOpenGLShaderProgram>
+
+#include <algorithm>
 
 FrameRenderer::FrameRenderer(int samples, QWidget *parent)
     : QtDvd(parent)
@@ -33,6 +36,14 @@ QImage FrameRenderer::render(const QSize &size, double iTime)
 
 bool FrameRenderer::shadersLinked() const
 {
-    const auto *program = findChild<QOpenGLShaderProgram *>();
-    return program && program->isLinked();
+    const QList<QOpenGLShaderProgram *> programs = findChildren<QOpenGLShaderProgram *>();
+    return !programs.isEmpty()
+        && std::all_of(programs.begin(), programs.end(),
+                       [](const QOpenGLShaderProgram *program) { return program->isLinked(); });
+}
+
+QByteArray FrameRenderer::shippedSource(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -11,7 +11,7 @@
 //
 // Needs a QApplication on a platform with OpenGL (xcb on an X display; under Xvfb, Mesa's
 // llvmpipe). The shader sources are read from the resource bundle when the first frame is drawn,
-// so link the program's bundle (lumbo_shaders) or serve others before that.
+// so link the program's bundle (lumbo_shaders) or hand it others with useShaderSources first.
 class FrameRenderer : public QtDvd
 {
     Q_OBJECT
@@ -25,6 +25,18 @@ public:
     // null image if the frame could not be drawn (for example a size beyond what GL can hold).
     QImage render(const QSize &size, double iTime);
 
-    // True once a frame has been drawn and the shader program built and linked.
+    // True once a frame has been drawn and the shader program(s) built and linked.
     bool shadersLinked() const;
+
+    // Other shaders for this renderer, handed to the widget before its first frame: a fragment
+    // shader written for both passes like the bundle's, or any other in one pass.
+    using QtDvd::Passes;
+    using QtDvd::useShaderSources;
+    // The passes a frame is drawn in, and a call after each; see QtDvd.
+    using QtDvd::onPassFinished;
+    using QtDvd::passCount;
+
+    // A shader source of the program's own bundle, such as ":/fragment.glsl"; empty when the
+    // bundle is not linked in.
+    static QByteArray shippedSource(const QString &path);
 };

@@ -10,7 +10,6 @@
 // Run it on a display of the size to measure, e.g. tests/with-display.sh (1920x1080).
 
 #include "qtmain.h"
-#include "shaderbundle.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -77,6 +76,23 @@ long statusKb(const char *key)
     return -1;
 }
 
+// A saver window that may draw another fragment shader, in one pass.
+class ReportWindow : public QtMain
+{
+public:
+    ReportWindow(const QByteArray &fragment)
+        : QtMain(nullptr)
+    {
+        if (fragment.isEmpty())
+            return;
+        QFile vertex(QStringLiteral(":/vertex.glsl"));
+        vertex.open(QIODevice::ReadOnly);
+        useShaderSources(vertex.readAll(), fragment, Passes::One);
+    }
+
+    using QtDvd::passCount;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -106,13 +122,14 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "saver-report: bad --seconds, --warmup or --interval\n");
         return 2;
     }
+    QByteArray fragment;
     if (parser.isSet(shaderOption)) {
         QFile file(parser.value(shaderOption));
         if (!file.open(QIODevice::ReadOnly)) {
             std::fprintf(stderr, "saver-report: cannot read %s\n", qPrintable(file.fileName()));
             return 2;
         }
-        ShaderBundle::overrideSources(ShaderBundle::shippedVertex(), file.readAll());
+        fragment = file.readAll();
     }
 
     const QList<QScreen *> screens = QGuiApplication::screens();
@@ -122,14 +139,14 @@ int main(int argc, char *argv[])
     }
 
     // The windows exactly as saver mode makes them: all placed, then all shown.
-    QList<QSharedPointer<QtMain>> windows;
+    QList<QSharedPointer<ReportWindow>> windows;
     for (QScreen *screen : screens) {
-        windows.append(QSharedPointer<QtMain>(new QtMain(nullptr)));
+        windows.append(QSharedPointer<ReportWindow>(new ReportWindow(fragment)));
         windows.last()->setGeometry(screen->geometry());
     }
     qint64 frames = 0, glErrors = 0;
-    for (const QSharedPointer<QtMain> &window : qAsConst(windows)) {
-        QtMain *w = window.data();
+    for (const QSharedPointer<ReportWindow> &window : qAsConst(windows)) {
+        ReportWindow *w = window.data();
         QObject::connect(w, &QOpenGLWidget::frameSwapped, w, [w, &frames, &glErrors] {
             ++frames;
             w->makeCurrent();
@@ -154,9 +171,10 @@ int main(int argc, char *argv[])
         startRss = statusKb("VmRSS");
         startTimes = threadTimes();
         const QSize size = windows.first()->size();
-        std::printf("saver mode, %d window(s), first %dx%d; after %d s of warm-up: %lld frames, "
-                    "resident %ld kB\n",
-                    int(windows.size()), size.width(), size.height(), warmup, frames, startRss);
+        std::printf("saver mode, %d window(s), first %dx%d in %d pass(es); after %d s of warm-up: "
+                    "%lld frames, resident %ld kB\n",
+                    int(windows.size()), size.width(), size.height(), windows.first()->passCount(),
+                    warmup, frames, startRss);
         std::fflush(stdout);
 
         auto *progress = new QTimer(&app);
