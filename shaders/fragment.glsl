@@ -69,6 +69,10 @@ const float specularGain = 5.0;
 const float gammaExponent = 1.0 / 1.5;
 const float alphaScale = 0.3;
 
+// The logo.
+const vec2 logoReach = vec2(2.5, 1.3); // logo units from its centre: its shapes, and a margin
+const float logoFarAway = 1000.0;       // logo units: an edge nowhere near
+
 // ---- Quantities of the whole frame ----------------------------------------------------------
 
 // The drawing area in screen units.
@@ -455,9 +459,17 @@ vec4 picture(vec2 p)
     vec3 baseColour = clamp(vec3(1.0) - waveTint, 0.0, 1.0) * (1.0 / baseColourDivisor);
     vec3 colour = lighting(baseColour, normal, p);
 
-    // The logo on top in flat white, its edge softened over about one pixel.
+    // The logo on top in flat white, its edge softened over about one pixel. Its shapes are
+    // worked out only near it: for whole 2 x 2 groups of pixels, the groups across which the
+    // derivative width is taken, so that it is exact wherever the logo shows. Elsewhere the
+    // edge is far away and the same for the whole group, which leaves no coverage.
     vec2 logoCentre = (flip(unfoldedPosition()) - 0.5) * area;
-    float edge = logoDistance((p - logoCentre) * (1.0 / logoScale));
+    vec2 groupCentre = (2.0 * (floor(gl_FragCoord.xy * 0.5) * 2.0 + 1.0) - vec2(iWidth, iHeight))
+        * pixelSize;
+    vec2 fromLogo = abs(groupCentre - logoCentre) * (1.0 / logoScale);
+    float edge = logoFarAway;
+    if (fromLogo.x < logoReach.x && fromLogo.y < logoReach.y)
+        edge = logoDistance((p - logoCentre) * (1.0 / logoScale));
     float coverage = 1.0 - clamp(edge / fwidth(edge), 0.0, 1.0);
     colour = colour * (1.0 - coverage) + coverage;
 
@@ -524,21 +536,23 @@ bool nearContactSpot(vec2 p)
 {
     float reach = spotReach * waveGridStep() * 2.0 * pixelSize;
     vec2 fromEdges = vec2(aspect, 1.0) - abs(p);
-    if (min(fromEdges.x, fromEdges.y) > reach)
-        return false;
-    vec2 m = unfoldedPosition();
-    vec2 hit = calcHitPos(m);
     bool near = false;
-    for (int k = 0; k < crossingsDrawn; ++k) {
-        if (length(hit - m) < contactLife) {
-            vec2 s = contactSpot(hit);
-            vec4 dist = vec4(length(ref(s, vec2(0.0, 1.0), 1.0) - p),
-                             length(ref(s, vec2(0.0, -1.0), 1.0) - p),
-                             length(ref(s, vec2(1.0, 0.0), aspect) - p),
-                             length(ref(s, vec2(-1.0, 0.0), aspect) - p));
-            near = near || min(min(dist.x, dist.y), min(dist.z, dist.w)) < reach;
+    // A test around the whole search rather than a return before it: software GL skips the
+    // search only where all pixels drawn together agree to.
+    if (min(fromEdges.x, fromEdges.y) <= reach) {
+        vec2 m = unfoldedPosition();
+        vec2 hit = calcHitPos(m);
+        for (int k = 0; k < crossingsDrawn; ++k) {
+            if (length(hit - m) < contactLife) {
+                vec2 s = contactSpot(hit);
+                vec4 dist = vec4(length(ref(s, vec2(0.0, 1.0), 1.0) - p),
+                                 length(ref(s, vec2(0.0, -1.0), 1.0) - p),
+                                 length(ref(s, vec2(1.0, 0.0), aspect) - p),
+                                 length(ref(s, vec2(-1.0, 0.0), aspect) - p));
+                near = near || min(min(dist.x, dist.y), min(dist.z, dist.w)) < reach;
+            }
+            hit = calcHitPos(hit - nudgeCells);
         }
-        hit = calcHitPos(hit - nudgeCells);
     }
     return near;
 }
