@@ -10,6 +10,7 @@
 #include <QOpenGLShaderProgram>
 #include <QTimerEvent>
 #include <QVector2D>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -49,9 +50,66 @@ int waveGridStep(int pixelHeight)
     return std::max(pixelHeight / 270, 1);
 }
 
+// Grid steps around a contact's spot within which the waves are worked out in full.
+constexpr int spotReach = 2;
+
 // The bundle's name for a source, for the log.
 const char *const vertexPath = ":/vertex.glsl";
 const char *const fragmentPath = ":/fragment.glsl";
+
+// Where the live contacts touched the screen edges, with their mirror images, in pixels from the
+// bottom-left corner: the points where the distance to a contact, and so the waves, come to a
+// tip that reading the coarse grid cannot follow. Worked out as the shader does, in double
+// precision from the same time; one contact more than the shader draws, and a little past the
+// end of a contact's life, so that no spot the shader draws is missed where single precision
+// decides otherwise.
+QVector<QPointF> contactSpots(const QVector2D &periodicTime, double width, double height)
+{
+    const double aspect = width / height;
+    const double weightX = 9.0 * 2.0 * aspect, weightY = 16.0 * 2.0;
+    const double length = std::hypot(weightX, weightY);
+    const double dirX = weightX / length, dirY = weightY / length;
+    const double logoX = 0.2, logoY = 0.085;
+    const double areaX = 2.0 * aspect - 2.0 * logoX, areaY = 2.0 - 2.0 * logoY;
+    const double slope = (dirY * areaX) / (dirX * areaY);
+    const double mx = dirX * periodicTime.x() / 1.5 / areaX + 0.5;
+    const double my = dirY * periodicTime.y() / 1.5 / areaY + 0.5;
+
+    const auto fold = [](double x) {
+        const double cell = std::floor(x);
+        return std::fmod(std::abs(cell), 2.0) == 0 ? x - cell : 1.0 - (x - cell);
+    };
+    const auto stepSign = [](double v) { return v >= 0 ? 1.0 : -1.0; };
+
+    QVector<QPointF> spots;
+    double hx = 0, hy = 0;
+    for (int k = 0; k < 6; ++k) {
+        // The crossing before the point (x, y): where the path entered its cell.
+        const double x = k == 0 ? mx : hx - 0.00001 / areaX;
+        const double y = k == 0 ? my : hy - 0.00001 / areaY;
+        const double cellX = std::floor(x), cellY = std::floor(y);
+        const double fx = x - cellX, fy = y - cellY;
+        hx = std::max(0.0, fx - fy / slope) + cellX;
+        hy = std::max(fy - slope * fx, 0.0) + cellY;
+        if (std::hypot(hx - mx, hy - my) > 3.01)
+            break;
+        // Pushed from the travel area's edge onto the screen's.
+        const double qx = fold(hx) - 0.5, qy = fold(hy) - 0.5;
+        const bool vertical = stepSign(qx - qy) * stepSign(-qx - qy) > 0;
+        const double sx = qx * areaX + (vertical ? 0.0 : logoX * stepSign(qx));
+        const double sy = qy * areaY + (vertical ? logoY * stepSign(qy) : 0.0);
+        // The spot and its images across the four edges, in pixels.
+        const QPointF images[] = {{sx, sy},
+                                  {sx, -2.0 - sy},
+                                  {sx, 2.0 - sy},
+                                  {-2.0 * aspect - sx, sy},
+                                  {2.0 * aspect - sx, sy}};
+        for (const QPointF &image : images)
+            spots.append(QPointF(width / 2.0 + image.x() * height / 2.0,
+                                 height / 2.0 + image.y() * height / 2.0));
+    }
+    return spots;
+}
 
 QByteArray readSource(const char *path)
 {
@@ -82,6 +140,7 @@ QtDvd::~QtDvd()
     // The buffers and the program belong to this widget's context: free them while it is current.
     makeCurrent();
     waveTargets.reset();
+    spotProgram.reset();
     waveProgram.reset();
     program.reset();
     geometry.reset();
@@ -182,6 +241,26 @@ void QtDvd::paintGL()
             glActiveTexture(GLenum(GL_TEXTURE0 + unit));
             glBindTexture(GL_TEXTURE_2D, 0);
         }
+
+        // Around each contact's spot the grid cannot follow the waves: those few pixels are
+        // drawn again, in full, by the one-pass program, each square cut out by the scissor.
+        const int reach = spotReach * waveGridStep(pixels.height()) + 2;
+        spotProgram->bind();
+        setUniforms(*spotProgram, pixels, iTime);
+        glEnable(GL_SCISSOR_TEST);
+        const QRect drawn(0, 0, pixels.width(), pixels.height());
+        for (const QPointF &spot :
+             contactSpots(timeWithinPeriods(iTime, pixels.width(), pixels.height()), pixels.width(),
+                          pixels.height())) {
+            const QRect square = QRect(qFloor(spot.x()) - reach, qFloor(spot.y()) - reach,
+                                       2 * reach + 1, 2 * reach + 1)
+                                     .intersected(drawn);
+            if (square.isEmpty())
+                continue;
+            glScissor(square.x(), square.y(), square.width(), square.height());
+            drawRectangle();
+        }
+        glDisable(GL_SCISSOR_TEST);
         finishPass(2);
         return;
     }
@@ -318,7 +397,9 @@ void QtDvd::loadShaders()
     if (sources.passes == Passes::WhereAvailable && canDrawTwoPasses()) {
         program = buildProgram(sources, "SURFACE_PASS", &failures);
         waveProgram = buildProgram(sources, "WAVE_FIELD_PASS", &failures);
-        if (!program->isLinked() || !waveProgram->isLinked()) {
+        spotProgram = buildProgram(sources, QByteArray(), &failures);
+        if (!program->isLinked() || !waveProgram->isLinked() || !spotProgram->isLinked()) {
+            spotProgram.reset();
             waveProgram.reset();
             program.reset();
         }
@@ -331,6 +412,7 @@ void QtDvd::loadShaders()
 void QtDvd::drawInOnePass()
 {
     waveTargets.reset();
+    spotProgram.reset();
     waveProgram.reset();
     QByteArray failures;
     program = buildProgram(sources, QByteArray(), &failures);

@@ -85,6 +85,8 @@ private:
     std::unique_ptr<QOpenGLShaderProgram> program;
     // The first pass, and the float targets it draws the waves into; null when drawing in one.
     std::unique_ptr<QOpenGLShaderProgram> waveProgram;
+    // The one-pass program, which redraws the few pixels around each contact's spot.
+    std::unique_ptr<QOpenGLShaderProgram> spotProgram;
     std::unique_ptr<QOpenGLFramebufferObject> waveTargets;
     std::optional<double> frozenTime;
     std::optional<Sources> servedSources;

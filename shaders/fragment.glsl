@@ -493,12 +493,11 @@ vec2 pixelPosition()
 // pixels or past them. The second draws every pixel: the waves read bilinearly from the grid, the
 // light, the logo and the gamma per pixel. Only next to a contact's spot on the screen edge,
 // where the distance to the contact comes to a point that no interpolation can follow, are the
-// waves worked out again.
+// waves worked out again: the widget draws those few pixels once more in one pass.
 
 // The grid has at least this many rows: 67 points to a ripple's wavelength, so that reading
 // between them stays within a step of colour even where the glints are sharpest.
 const float waveGridRows = 270.0;
-const float spotReach = 2.0; // grid steps around a contact's spot where the waves are exact
 
 // Pixels between grid points, on each axis.
 float waveGridStep()
@@ -530,49 +529,19 @@ void main()
 uniform sampler2D iWaveField; // the first pass's height and rise
 uniform sampler2D iWaveTint;  // ... and tint
 
-// Whether p lies within spotReach grid steps of a live contact's spot or of one of its images. They
-// all lie on the lines of the screen edges, so a pixel farther than that from every edge is not.
-bool nearContactSpot(vec2 p)
-{
-    float reach = spotReach * waveGridStep() * 2.0 * pixelSize;
-    vec2 fromEdges = vec2(aspect, 1.0) - abs(p);
-    bool near = false;
-    // A test around the whole search rather than a return before it: software GL skips the
-    // search only where all pixels drawn together agree to.
-    if (min(fromEdges.x, fromEdges.y) <= reach) {
-        vec2 m = unfoldedPosition();
-        vec2 hit = calcHitPos(m);
-        for (int k = 0; k < crossingsDrawn; ++k) {
-            if (length(hit - m) < contactLife) {
-                vec2 s = contactSpot(hit);
-                vec4 dist = vec4(length(ref(s, vec2(0.0, 1.0), 1.0) - p),
-                                 length(ref(s, vec2(0.0, -1.0), 1.0) - p),
-                                 length(ref(s, vec2(1.0, 0.0), aspect) - p),
-                                 length(ref(s, vec2(-1.0, 0.0), aspect) - p));
-                near = near || min(min(dist.x, dist.y), min(dist.z, dist.w)) < reach;
-            }
-            hit = calcHitPos(hit - nudgeCells);
-        }
-    }
-    return near;
-}
-
-// The second pass: every pixel, with the waves from the grid, bilinearly, but next to a contact.
+// The second pass: every pixel, with the waves read bilinearly from the grid. The widget then
+// draws the few pixels around each contact's spot again in one pass, where the distance to the
+// contact comes to a tip that the grid cannot follow.
 void main()
 {
     setUpFrame();
-    vec2 p = pixelPosition();
-    if (nearContactSpot(p)) {
-        addWaves(p);
-    } else {
-        vec2 texel = (gl_FragCoord.xy - 0.5) / waveGridStep() + 0.5;
-        vec2 at = texel / waveGridSize();
-        vec4 field = texture2D(iWaveField, at);
-        waveHeight = field.x;
-        waveRise = field.yz;
-        waveTint = texture2D(iWaveTint, at).rgb;
-    }
-    gl_FragColor = picture(p);
+    vec2 texel = (gl_FragCoord.xy - 0.5) / waveGridStep() + 0.5;
+    vec2 at = texel / waveGridSize();
+    vec4 field = texture2D(iWaveField, at);
+    waveHeight = field.x;
+    waveRise = field.yz;
+    waveTint = texture2D(iWaveTint, at).rgb;
+    gl_FragColor = picture(pixelPosition());
 }
 
 #else
