@@ -66,7 +66,12 @@ void TestShaderEquivalence::initTestCase()
     shipped = std::make_unique<FrameRenderer>();
     QVERIFY(!shipped->render(QSize(64, 36), 0.0).isNull());
     QVERIFY(shipped->shadersLinked());
-    QCOMPARE(shipped->passCount(), 2);
+    // Two passes, unless the suite has hidden float textures from the GL to see the one-pass
+    // drawing chosen by itself (LUMBO_EXPECTED_PASSES=1).
+    const int expectedPasses = qEnvironmentVariableIsSet("LUMBO_EXPECTED_PASSES")
+        ? qEnvironmentVariableIntValue("LUMBO_EXPECTED_PASSES")
+        : 2;
+    QCOMPARE(shipped->passCount(), expectedPasses);
 
     onePass = std::make_unique<FrameRenderer>();
     onePass->useShaderSources(vertex, fragment, FrameRenderer::Passes::One);
