@@ -67,6 +67,9 @@ cmake -S "$project" -B "$build" \
 cmake --build "$build" --target Lumbo3 --parallel "$jobs"
 
 folder=$build/$folderName
+# The folder goes exactly where it is named, even when this runs inside another install that set
+# DESTDIR (cpack building the whole tree before it packages the Linux files).
+unset DESTDIR
 rm -rf "$folder" "$build/$folderName.zip"
 cmake --install "$build" --component windows --prefix "$folder" >/dev/null
 # CMake's own zip writer: the archive holds the folder itself, so it unpacks into one place.
