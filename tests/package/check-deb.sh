@@ -36,12 +36,7 @@ description=$(field Description)
 long=$(awk 'length($0) > 80' <<<"$description")
 [ -z "$long" ] || fail "Description lines longer than Debian's 80 characters:"$'\n'"$long"
 
-expected=("usr/$bindir/Lumbo3" "usr/$libexecdir/xscreensaver/lumbo3"
-          "usr/$datadir/xscreensaver/config/lumbo3.xml"
-          "usr/$datadir/applications/screensavers/lumbo3.desktop")
-for size in 16 32 48 64 128 256; do
-    expected+=("usr/$datadir/icons/hicolor/${size}x${size}/apps/lumbo3.png")
-done
+mapfile -t expected < <(package_files)
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' >"$work/contents"
 check_file_list "$(basename "$deb")" "$work/contents" "${expected[@]}"
 dpkg-deb --contents "$deb" >"$work/modes"

@@ -18,12 +18,7 @@ root=$work/root
 DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" \
     || { cat "$work/install.log"; fail "cmake --install failed"; }
 
-expected=("usr/$bindir/Lumbo3" "usr/$libexecdir/xscreensaver/lumbo3"
-          "usr/$datadir/xscreensaver/config/lumbo3.xml"
-          "usr/$datadir/applications/screensavers/lumbo3.desktop")
-for size in 16 32 48 64 128 256; do
-    expected+=("usr/$datadir/icons/hicolor/${size}x${size}/apps/lumbo3.png")
-done
+mapfile -t expected < <(package_files)
 check_file_list "installed into DESTDIR" <(cd "$root" && find . ! -type d | sed 's|^\./||') \
     "${expected[@]}"
 

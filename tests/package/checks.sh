@@ -11,6 +11,19 @@ need() {
         || fail "$1 is missing; scripts/install-deps.sh --tests installs it (package $2)"
 }
 
+# package_files: what an install of the saver holds below the root, one path a line: the
+# program, the hack, its description, MATE's entry and the icons; no test or tool. Reads $bindir,
+# $libexecdir and $datadir.
+package_files() {
+    printf '%s\n' "usr/$bindir/Lumbo3" "usr/$libexecdir/xscreensaver/lumbo3" \
+        "usr/$datadir/xscreensaver/config/lumbo3.xml" \
+        "usr/$datadir/applications/screensavers/lumbo3.desktop"
+    local size
+    for size in 16 32 48 64 128 256; do
+        echo "usr/$datadir/icons/hicolor/${size}x${size}/apps/lumbo3.png"
+    done
+}
+
 # check_file_list LABEL LISTING EXPECTED...: the files in LISTING, one a line, are EXPECTED, no
 # more and no fewer.
 check_file_list() {
