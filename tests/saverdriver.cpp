@@ -86,13 +86,16 @@ bool SaverDriver::start(int windowCount)
         qWarning("the saver did not show %d window(s)", windowCount);
         return false;
     }
-    windowIds = findWindows();
     // Keys go to the focused window; without a window manager the saver takes the focus itself.
+    // The windows are looked up again with the focus: a screen that the server reports anew just
+    // after the start (a layout set again, even unchanged) gets a new window, and that one takes
+    // the focus.
     QByteArray focus;
     const bool focused = waitFor(
         [&] {
             focus
                 = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed();
+            windowIds = findWindows();
             return windowIds.contains(QString::fromLatin1(focus));
         },
         startTimeoutMs);
