@@ -359,6 +359,8 @@ void TestWinSaver::saverDrawsCopiesAndEndsOnKey()
 {
     startSaver({QStringLiteral("/s")});
     waitForAnimation();
+    if (QTest::currentTestFailed())
+        return;
 
     // The screen from just before the key until well after the saver has handled it.
     QVector<QImage> screens{grabScreen()};
@@ -420,6 +422,8 @@ void TestWinSaver::saverEndings()
     QFETCH(QString, ending);
     startSaver({QStringLiteral("/S")});
     waitForAnimation();
+    if (QTest::currentTestFailed())
+        return;
 
     if (ending == QLatin1String("click")) {
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
