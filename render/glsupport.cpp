@@ -29,7 +29,7 @@ QString probeFailure()
 
 void writeFailureLog(const QString &failure)
 {
-    QFile log(QCoreApplication::applicationDirPath() + QStringLiteral("/Lumbo2.log"));
+    QFile log(failureLogPath());
     // As for the shader log: an older log is replaced, and a log that cannot be written is no
     // reason to stop.
     if (log.open(QIODevice::WriteOnly))
@@ -37,6 +37,11 @@ void writeFailureLog(const QString &failure)
 }
 
 } // namespace
+
+QString failureLogPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Lumbo2.log");
+}
 
 bool openGlUsable()
 {

@@ -1,8 +1,8 @@
 #include "qtdvd.h"
 
+#include "glsupport.h"
 #include "qvgeometryrectangle.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
@@ -121,7 +121,7 @@ QByteArray readSource(const char *path)
 
 QtDvd::QtDvd(QWidget *parent)
     : QOpenGLWidget(parent),
-      logPath(QCoreApplication::applicationDirPath() + QStringLiteral("/Lumbo2.log"))
+      logPath(failureLogPath())
 {
     clock.start();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
