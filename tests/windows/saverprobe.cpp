@@ -35,6 +35,22 @@ void check(bool passed, const std::string &what)
         ++failures;
 }
 
+// Starts PROGRAM in preview mode for HOST, as the system's screen-saver page does: the handle in
+// decimal after /p. On failure, FAILURE says what was tried and why it failed.
+bool startPreview(const char *program, HWND host, PROCESS_INFORMATION &process,
+                  std::string &failure)
+{
+    const std::string handle = std::to_string(reinterpret_cast<std::uintptr_t>(host));
+    std::string commandLine = std::string("\"") + program + "\" /p " + handle;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                       &startup, &process))
+        return true;
+    failure = "start " + commandLine + " (error " + std::to_string(GetLastError()) + ")";
+    return false;
+}
+
 std::string sizeText(int width, int height)
 {
     return std::to_string(width) + "x" + std::to_string(height);
@@ -163,15 +179,10 @@ int runPreview(const std::string &kind, const char *program)
                 sizeText(hostClient.right, hostClient.bottom).c_str(),
                 rectText(hostWindow).c_str());
 
-    const std::string handle = std::to_string(reinterpret_cast<std::uintptr_t>(host));
-    std::string commandLine = std::string("\"") + program + "\" /p " + handle;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-        check(false,
-              kind + ": start " + commandLine + " (error " + std::to_string(GetLastError()) + ")");
+    std::string failure;
+    if (!startPreview(program, host, process, failure)) {
+        check(false, kind + ": " + failure);
         return failures;
     }
     CloseHandle(process.hThread);
@@ -293,14 +304,10 @@ int runRefusedPreview(const char *program)
     if (!other.window)
         return failures;
 
-    const std::string handle = std::to_string(reinterpret_cast<std::uintptr_t>(other.window));
-    std::string commandLine = std::string("\"") + program + "\" /p " + handle;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-        check(false, "refused: start " + commandLine);
+    std::string failure;
+    if (!startPreview(program, other.window, process, failure)) {
+        check(false, "refused: " + failure);
         return failures;
     }
     CloseHandle(process.hThread);
