@@ -67,12 +67,24 @@ cmake -S "$project" -B "$build" \
 cmake --build "$build" --target Lumbo3 --parallel "$jobs"
 
 folder=$build/$folderName
+zip=$build/$folderName.zip
 # The folder goes exactly where it is named, even when this runs inside another install that set
 # DESTDIR (cpack building the whole tree before it packages the Linux files).
 unset DESTDIR
-rm -rf "$folder" "$build/$folderName.zip"
-cmake --install "$build" --component windows --prefix "$folder" >/dev/null
-# CMake's own zip writer: the archive holds the folder itself, so it unpacks into one place.
-(cd "$build" && cmake -E tar cf "$folderName.zip" --format=zip "$folderName")
-echo "build-windows: $folder"
-echo "build-windows: $build/$folderName.zip"
+# Laid out afresh beside the old folder, which is replaced only when something in it changed: a
+# run that changed nothing (cpack builds the whole tree again) leaves the folder and the zip as
+# they are for the programs and tests that are using them meanwhile.
+fresh=$(mktemp -d "$build/$folderName.XXXXXX")
+trap 'rm -rf "$fresh"' EXIT
+cmake --install "$build" --component windows --prefix "$fresh/$folderName" >/dev/null
+if [ -f "$zip" ] && diff -r -q "$fresh/$folderName" "$folder" >/dev/null 2>&1; then
+    echo "build-windows: $folder is up to date"
+else
+    # CMake's own zip writer: the archive holds the folder itself, so it unpacks into one place.
+    (cd "$fresh" && cmake -E tar cf "$folderName.zip" --format=zip "$folderName")
+    rm -rf "$folder"
+    mv -T "$fresh/$folderName" "$folder"
+    mv -f "$fresh/$folderName.zip" "$zip"
+    echo "build-windows: $folder"
+fi
+echo "build-windows: $zip"
