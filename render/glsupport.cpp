@@ -12,10 +12,8 @@ namespace {
 // failed. QOpenGLWidget itself would fail silently later and paint nothing at all.
 QString probeFailure()
 {
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setSamples(4);
     QOpenGLContext context;
-    context.setFormat(format);
+    context.setFormat(QSurfaceFormat::defaultFormat());
     if (!context.create())
         return QStringLiteral("no OpenGL context: the display offers none");
     QOffscreenSurface surface;

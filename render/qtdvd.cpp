@@ -126,9 +126,10 @@ QtDvd::QtDvd(QWidget *parent)
     clock.start();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-    QSurfaceFormat surfaceFormat = format();
-    surfaceFormat.setSamples(4);
-    setFormat(surfaceFormat);
+    // The toolkit's default surface format, without multisampling: the one rectangle covers
+    // every sample of every pixel and the shader softens the logo's edge itself, so several
+    // samples a pixel would all hold the same colour. Resolving them would cost a third of
+    // every full-screen frame on a software GL and change no pixel.
 
     geometry = std::make_unique<QvGeometryRectangle>(this);
 }
@@ -167,9 +168,8 @@ void QtDvd::timerEvent(QTimerEvent *event)
 void QtDvd::initializeGL()
 {
     initializeOpenGLFunctions();
-    glEnable(GL_MULTISAMPLE);
-    glEnable(GL_POLYGON_SMOOTH);
-    glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+    // No polygon smoothing either: without multisampling it would scale the alpha of the pixels
+    // along the diagonal where the rectangle's two triangles meet.
     geometry->build();
     setupProjection();
     loadShaders();
@@ -207,21 +207,16 @@ void QtDvd::paintGL()
         drawInOnePass();
 
     if (waveProgram) {
-        // First pass: the waves on the coarse grid into the float targets. Smoothing the
-        // polygon's edges would scale what is written there, and they hold one sample a texel.
+        // First pass: the waves on the coarse grid into the float targets.
         GLint viewport[4] = {};
         glGetIntegerv(GL_VIEWPORT, viewport);
         waveTargets->bind();
         const GLenum targets[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
         context()->extraFunctions()->glDrawBuffers(2, targets);
         glViewport(0, 0, waveTargets->width(), waveTargets->height());
-        glDisable(GL_MULTISAMPLE);
-        glDisable(GL_POLYGON_SMOOTH);
         waveProgram->bind();
         setUniforms(*waveProgram, pixels, iTime);
         drawRectangle();
-        glEnable(GL_MULTISAMPLE);
-        glEnable(GL_POLYGON_SMOOTH);
         glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
         finishPass(1);

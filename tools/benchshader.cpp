@@ -100,9 +100,10 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Frame size."),
                                         QStringLiteral("WxH"), QStringLiteral("1920x1080"));
-    const QCommandLineOption samplesOption(QStringLiteral("samples"),
-                                           QStringLiteral("Samples per pixel."),
-                                           QStringLiteral("N"), QStringLiteral("4"));
+    const QCommandLineOption samplesOption(
+        QStringLiteral("samples"),
+        QStringLiteral("Samples per pixel (default 0: none, as the saver draws)."),
+        QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption framesOption(QStringLiteral("frames"),
                                           QStringLiteral("Timed frames per shader."),
                                           QStringLiteral("N"), QStringLiteral("11"));

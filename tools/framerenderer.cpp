@@ -8,10 +8,12 @@
 FrameRenderer::FrameRenderer(int samples, QWidget *parent)
     : QtDvd(parent)
 {
-    // QtDvd asks for 4 samples; the format must be settled before the widget is first shown.
-    QSurfaceFormat surfaceFormat = format();
-    surfaceFormat.setSamples(samples);
-    setFormat(surfaceFormat);
+    // The format must be settled before the widget is first shown.
+    if (samples > 0) {
+        QSurfaceFormat surfaceFormat = format();
+        surfaceFormat.setSamples(samples);
+        setFormat(surfaceFormat);
+    }
 
     // The widget gets its GL context and framebuffer as usual but never appears; its size is
     // then not bound by the screen's.
@@ -27,7 +29,7 @@ QImage FrameRenderer::render(const QSize &size, double iTime)
     if (!isVisible())
         show();
 
-    // Draws the frame afresh through paintGL and reads back the resolved samples.
+    // Draws the frame afresh through paintGL and reads it back.
     const QImage frame = grabFramebuffer();
     if (frame.isNull() || frame.size() != size * devicePixelRatioF())
         return {};

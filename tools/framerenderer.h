@@ -17,8 +17,8 @@ class FrameRenderer : public QtDvd
     Q_OBJECT
 
 public:
-    // samples: multisampling of the frame, as the saver's 4 by default; 0 draws without it.
-    explicit FrameRenderer(int samples = 4, QWidget *parent = nullptr);
+    // samples: multisampling of the frame; 0, the saver's own, draws without it.
+    explicit FrameRenderer(int samples = 0, QWidget *parent = nullptr);
 
     // One frame of size pixels at the given "iTime". Row 0 is the top of the screen, as in a
     // screenshot; the image is opaque (the shader's alpha does not reach the screen). Returns a

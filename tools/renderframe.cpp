@@ -1,7 +1,7 @@
 // Renders one frame of the animation to a PNG file, offscreen, through the saver's own drawing
 // path (see FrameRenderer):
 //
-//   render-frame --size 1920x1080 --time 31 --out frame.png [--samples 4]
+//   render-frame --size 1920x1080 --time 31 --out frame.png [--samples N]
 //
 // --time is the shader's "iTime", half the seconds since the saver started. Needs an X display
 // (Xvfb will do); the size may exceed the screen's.
@@ -42,9 +42,10 @@ int main(int argc, char *argv[])
         QStringLiteral("T"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."),
                                        QStringLiteral("file"));
-    const QCommandLineOption samplesOption(QStringLiteral("samples"),
-                                           QStringLiteral("Samples per pixel (default 4)."),
-                                           QStringLiteral("N"), QStringLiteral("4"));
+    const QCommandLineOption samplesOption(
+        QStringLiteral("samples"),
+        QStringLiteral("Samples per pixel (default 0: none, as the saver draws)."),
+        QStringLiteral("N"), QStringLiteral("0"));
     parser.addOptions({sizeOption, timeOption, outOption, samplesOption});
     if (!parser.parse(app.arguments()))
         return fail(parser.errorText());
