@@ -128,8 +128,8 @@ QtDvd::QtDvd(QWidget *parent)
 
     // The toolkit's default surface format, without multisampling: the one rectangle covers
     // every sample of every pixel and the shader softens the logo's edge itself, so several
-    // samples a pixel would all hold the same colour. Resolving them would cost a third of
-    // every full-screen frame on a software GL and change no pixel.
+    // samples a pixel would all hold the same colour. Filling and resolving them would cost a
+    // third of every full-screen frame on a software GL and leave the picture as it is.
 
     geometry = std::make_unique<QvGeometryRectangle>(this);
 }
