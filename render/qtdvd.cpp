@@ -200,6 +200,8 @@ void QtDvd::paintGL()
     const qreal pixelRatio = devicePixelRatioF();
     const QSize pixels(qRound(width() * pixelRatio), qRound(height() * pixelRatio));
     const double iTime = animationTime();
+    const FrameValues frame{pixels, iTime,
+                            timeWithinPeriods(iTime, pixels.width(), pixels.height())};
 
     // Targets of another size (a resize, another pixel ratio) are never drawn from: they are
     // made anew first. Where they cannot be had, the frame is drawn in one pass from now on.
@@ -215,7 +217,7 @@ void QtDvd::paintGL()
         context()->extraFunctions()->glDrawBuffers(2, targets);
         glViewport(0, 0, waveTargets->width(), waveTargets->height());
         waveProgram->bind();
-        setUniforms(*waveProgram, pixels, iTime);
+        setUniforms(*waveProgram, frame);
         drawRectangle();
         glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
@@ -228,7 +230,7 @@ void QtDvd::paintGL()
             glBindTexture(GL_TEXTURE_2D, textures.value(unit));
         }
         program->bind();
-        setUniforms(*program, pixels, iTime);
+        setUniforms(*program, frame);
         program->setUniformValue("iWaveField", 0);
         program->setUniformValue("iWaveTint", 1);
         drawRectangle();
@@ -241,12 +243,11 @@ void QtDvd::paintGL()
         // drawn again, in full, by the one-pass program, each square cut out by the scissor.
         const int reach = spotReach * waveGridStep(pixels.height()) + 2;
         spotProgram->bind();
-        setUniforms(*spotProgram, pixels, iTime);
+        setUniforms(*spotProgram, frame);
         glEnable(GL_SCISSOR_TEST);
         const QRect drawn(0, 0, pixels.width(), pixels.height());
         for (const QPointF &spot :
-             contactSpots(timeWithinPeriods(iTime, pixels.width(), pixels.height()), pixels.width(),
-                          pixels.height())) {
+             contactSpots(frame.periodicTime, pixels.width(), pixels.height())) {
             const QRect square = QRect(qFloor(spot.x()) - reach, qFloor(spot.y()) - reach,
                                        2 * reach + 1, 2 * reach + 1)
                                      .intersected(drawn);
@@ -265,19 +266,18 @@ void QtDvd::paintGL()
     // draws the rectangle plain white.
     if (program->isLinked()) {
         program->bind();
-        setUniforms(*program, pixels, iTime);
+        setUniforms(*program, frame);
     }
     drawRectangle();
     finishPass(1);
 }
 
-void QtDvd::setUniforms(QOpenGLShaderProgram &target, const QSize &pixels, double iTime)
+void QtDvd::setUniforms(QOpenGLShaderProgram &target, const FrameValues &frame)
 {
-    target.setUniformValue("iHeight", float(pixels.height()));
-    target.setUniformValue("iTime", float(iTime));
-    target.setUniformValue("iWidth", float(pixels.width()));
-    target.setUniformValue("iPeriodicTime",
-                           timeWithinPeriods(iTime, pixels.width(), pixels.height()));
+    target.setUniformValue("iHeight", float(frame.pixels.height()));
+    target.setUniformValue("iTime", float(frame.iTime));
+    target.setUniformValue("iWidth", float(frame.pixels.width()));
+    target.setUniformValue("iPeriodicTime", frame.periodicTime);
 }
 
 // The rectangle's corners at +-0.5 land on the widget's corners, and so on the viewport's.

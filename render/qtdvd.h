@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
+#include <QVector2D>
 
 #include <functional>
 #include <memory>
@@ -56,6 +57,14 @@ protected:
     int passCount() const;
 
 private:
+    // What the shaders are handed for one frame, worked out once for all its passes.
+    struct FrameValues
+    {
+        QSize pixels; // the drawing's size in device pixels
+        double iTime = 0;
+        QVector2D periodicTime; // iTime less whole periods of the motion, per axis
+    };
+
     struct Sources
     {
         QByteArray vertex;
@@ -73,7 +82,7 @@ private:
     void writeLog(const QByteArray &failures);
     bool fitWaveTargets(const QSize &pixels);
     void drawInOnePass();
-    void setUniforms(QOpenGLShaderProgram &target, const QSize &pixels, double iTime);
+    void setUniforms(QOpenGLShaderProgram &target, const FrameValues &frame);
     void drawRectangle();
     void finishPass(int pass);
     double animationTime() const;
