@@ -173,7 +173,32 @@ void QtDvd::initializeGL()
     geometry->build();
     setupProjection();
     loadShaders();
-    startTimer(25, Qt::CoarseTimer);
+    if (!held)
+        startRepaints();
+}
+
+void QtDvd::startRepaints()
+{
+    if (repaintTimer == 0)
+        repaintTimer = startTimer(25, Qt::CoarseTimer);
+}
+
+void QtDvd::holdFrames(bool hold)
+{
+    if (hold == held)
+        return;
+    held = hold;
+    if (held) {
+        if (repaintTimer != 0)
+            killTimer(repaintTimer);
+        repaintTimer = 0;
+        return;
+    }
+    // Before the GL set-up there is nothing to restart: initializeGL starts the repaints.
+    if (context() && context()->isValid()) {
+        startRepaints();
+        update();
+    }
 }
 
 void QtDvd::resizeGL(int w, int h)

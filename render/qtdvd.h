@@ -29,6 +29,12 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // A window that nobody can see draws nothing: while its frames are held, the repaint timer
+    // is stopped and costs nothing. The clock runs on, so the first frame after the hold shows
+    // the animation where it would have been had it been drawn all along.
+    void holdFrames(bool held);
+    bool framesHeld() const { return held; }
+
 protected:
     void timerEvent(QTimerEvent *event) override;
     void initializeGL() override;
@@ -86,6 +92,7 @@ private:
     void drawRectangle();
     void finishPass(int pass);
     double animationTime() const;
+    void startRepaints();
 
     QString logPath;
     QElapsedTimer clock;
@@ -101,4 +108,6 @@ private:
     std::optional<Sources> servedSources;
     Sources sources; // the ones built
     std::function<void(int)> passFinished;
+    bool held = false;
+    int repaintTimer = 0; // 0 while no repaints are due: before the GL set-up, or while held
 };
