@@ -142,8 +142,8 @@ void follow(std::int64_t window)
         return;
     noteVisibility();
     followed().emplace(id, false);
-    xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
-        conn, xcb_get_window_attributes(conn, id), nullptr);
+    xcb_get_window_attributes_reply_t *attributes
+        = xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, id), nullptr);
     if (!attributes)
         return;
     askForVisibility(conn, id, attributes->your_event_mask);
@@ -166,8 +166,8 @@ bool canBeSeen(std::int64_t window)
         return true;
     if (!toWindow(window, &id))
         return false;
-    xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
-        conn, xcb_get_window_attributes(conn, id), nullptr);
+    xcb_get_window_attributes_reply_t *attributes
+        = xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, id), nullptr);
     if (!attributes)
         return false;
     const bool viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;

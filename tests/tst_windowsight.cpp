@@ -192,8 +192,7 @@ void TestWindowSight::cleanup()
     cover = 0;
 }
 
-void TestWindowSight::setUnseen(Unseen how, bool unseen, xcb_window_t window,
-                                const QRect &geometry)
+void TestWindowSight::setUnseen(Unseen how, bool unseen, xcb_window_t window, const QRect &geometry)
 {
     switch (how) {
     case Unseen::Unmapped:
@@ -213,9 +212,9 @@ void TestWindowSight::setUnseen(Unseen how, bool unseen, xcb_window_t window,
         }
         break;
     case Unseen::OutputOff:
-        QVERIFY(unseen ? xrandr({"--output", "DUMMY1", "--off"})
-                       : xrandr({"--output", "DUMMY1", "--mode", "640x480", "--right-of",
-                                 "DUMMY0"}));
+        QVERIFY(unseen
+                    ? xrandr({"--output", "DUMMY1", "--off"})
+                    : xrandr({"--output", "DUMMY1", "--mode", "640x480", "--right-of", "DUMMY0"}));
         break;
     case Unseen::MovedOffOutputs:
         // Right of the second output, where no output shows anything.
@@ -233,7 +232,8 @@ void TestWindowSight::holdsUnseen_data()
 
     const QRect first(100, 100, 320, 240);
     const QRect second(900, 100, 320, 240);
-    QTest::newRow("saver window unmapped") << Kind::SaverWindow << Unseen::Unmapped << first << true;
+    QTest::newRow("saver window unmapped")
+        << Kind::SaverWindow << Unseen::Unmapped << first << true;
     QTest::newRow("preview, host unmapped") << Kind::Preview << Unseen::Unmapped << first << true;
     QTest::newRow("saver window fully covered")
         << Kind::SaverWindow << Unseen::FullyCovered << first << true;
@@ -275,8 +275,8 @@ void TestWindowSight::holdsUnseen()
     } else {
         const xcb_window_t host = other.createWindow(geometry);
         windows.append(host);
-        auto preview = std::make_unique<Probed<QtPreview>>(sinceBefore, QString::number(host),
-                                                           nullptr);
+        auto preview
+            = std::make_unique<Probed<QtPreview>>(sinceBefore, QString::number(host), nullptr);
         QVERIFY(preview->isInsideHost());
         preview->show();
         frames = &preview->frames;
