@@ -2,12 +2,13 @@
 # The part of check-xscreensaver.sh that runs as the ordinary user, on the virtual display:
 # XScreenSaver with a ~/.xscreensaver that names the installed hack, driven by
 # xscreensaver-command.
-#   xscreensaver-session.sh HACK PROGRAM   (the installed hack and Lumbo3)
+#   xscreensaver-session.sh HACK PROGRAM   (the installed hack and Lumbo3, which the hack links to)
 set -euo pipefail
 source "$(dirname "$0")/checks.sh"
 hack=$1 program=$(readlink -f "$2")
 
-# One hack, no fading (a fade would delay the end), no lock, and no activation by itself.
+# One hack, as README tells users to add it (with GL:, which gives its window a visual fit for
+# OpenGL), no fading (a fade would delay the end), no lock, and no activation by itself.
 cat >"$HOME/.xscreensaver" <<END
 mode: one
 selected: 0
@@ -16,7 +17,7 @@ lock: False
 splash: False
 fade: False
 unfade: False
-programs: "Lumbo3" $hack \n
+programs: GL: "Lumbo3" $hack -root \n
 END
 
 now() { date +%s%N; }
@@ -56,10 +57,10 @@ alive() {
     [ "$state" != Z ]
 }
 
-# find_lumbo: sets lumbo to the installed Lumbo3 running as this user.
+# find_lumbo: sets lumbo to the installed Lumbo3 running as this user, under the hack's name.
 find_lumbo() {
     local pid
-    for pid in $(pgrep -u "$(id -u)" -x Lumbo3 || true); do
+    for pid in $(pgrep -u "$(id -u)" -x lumbo3 || true); do
         if [ "$(readlink -f "/proc/$pid/exe" 2>/dev/null)" = "$program" ]; then
             lumbo=$pid
             return 0
@@ -81,13 +82,10 @@ poll 20 eval 'xscreensaver-command -time >/dev/null 2>&1' \
 
 xscreensaver-command -activate >/dev/null
 poll 20 find_lumbo || fail "no installed Lumbo3 ($program) ran within 20 s of -activate"
-mapfile -d "" -t arguments <"/proc/$lumbo/cmdline"
-[ "${arguments[1]:-}" = /p ] && [[ ${arguments[2]:-} =~ ^[0-9]+$ ]] \
-    || fail "Lumbo3 runs as \"${arguments[*]}\", not in preview mode with a window"
-host=${arguments[2]}
 given=$(tr '\0' '\n' <"/proc/$lumbo/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
-[ -n "$given" ] && [ "$((given))" = "$host" ] \
-    || fail "Lumbo3 draws into window $host, but XScreenSaver gave it \"$given\""
+[[ $given =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] \
+    || fail "XScreenSaver gave the hack no window to draw into: \"$given\""
+host=$((given))
 screen=$(xwininfo -root | sed -n 's/^ *-geometry *\([0-9]*x[0-9]*\).*/\1/p')
 hostSize=$(window_value "$host" Width)x$(window_value "$host" Height)
 [ "$hostSize" = "$screen" ] || fail "XScreenSaver's window is $hostSize, the screen $screen"
