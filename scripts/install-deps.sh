@@ -23,6 +23,7 @@ if [ "${1:-}" = "--tests" ]; then
         clang-format
         xscreensaver desktop-file-utils libxml2-utils # the installed saver under XScreenSaver
         lintian man-db                # the package checked as Debian checks it, its manual pages
+        mate-screensaver dbus-daemon libglib2.0-bin   # the installed saver under MATE's saver
     )
 fi
 

@@ -35,7 +35,7 @@ cmake --install "$build" --prefix "$work/usr" >"$work/install.log" \
     || { cat "$work/install.log"; fail "cmake --install failed"; }
 chmod -R a+rX "$work/usr"
 mkdir "$work/scripts"
-cp "$here/xscreensaver-session.sh" "$here/checks.sh" "$here/../with-display.sh" "$work/scripts/"
+cp "$here/xscreensaver-session.sh" "$here/checks.sh" "$here/hacksession.sh" "$here/../with-display.sh" "$work/scripts/"
 chmod -R a+rX "$work/scripts"
 session=("$work/scripts/with-display.sh" bash "$work/scripts/xscreensaver-session.sh"
          "$work/usr/$libexecdir/xscreensaver/lumbo3" "$work/usr/$bindir/Lumbo3")
