@@ -24,20 +24,35 @@ void TestFailureLog::place_data()
     QTest::addColumn<QString>("home");
     QTest::addColumn<QString>("log");
 
-    QTest::newRow("build tree") << "/home/ann/lumbo/build" << "/home/ann/state" << "/home/ann"
+    QTest::newRow("build tree") << "/home/ann/lumbo/build"
+                                << "/home/ann/state"
+                                << "/home/ann"
                                 << "/home/ann/lumbo/build/Lumbo2.log";
-    QTest::newRow("Windows folder") << "C:/Program Files/Lumbo3" << "" << "C:/Users/ann"
+    QTest::newRow("Windows folder") << "C:/Program Files/Lumbo3"
+                                    << ""
+                                    << "C:/Users/ann"
                                     << "C:/Program Files/Lumbo3/Lumbo2.log";
-    QTest::newRow("installed, default state folder")
-        << "/usr/bin" << "" << "/home/ann" << "/home/ann/.local/state/lumbo3/Lumbo2.log";
-    QTest::newRow("installed, XDG_STATE_HOME")
-        << "/usr/bin" << "/var/state/ann/" << "/home/ann" << "/var/state/ann/lumbo3/Lumbo2.log";
+    QTest::newRow("installed, default state folder") << "/usr/bin"
+                                                     << ""
+                                                     << "/home/ann"
+                                                     << "/home/ann/.local/state/lumbo3/Lumbo2.log";
+    QTest::newRow("installed, XDG_STATE_HOME") << "/usr/bin"
+                                               << "/var/state/ann/"
+                                               << "/home/ann"
+                                               << "/var/state/ann/lumbo3/Lumbo2.log";
     QTest::newRow("installed, relative XDG_STATE_HOME is ignored")
-        << "/usr/bin" << "state" << "/home/ann" << "/home/ann/.local/state/lumbo3/Lumbo2.log";
-    QTest::newRow("installed under /usr/local")
-        << "/usr/local/bin" << "" << "/root" << "/root/.local/state/lumbo3/Lumbo2.log";
-    QTest::newRow("a folder that only starts like /usr")
-        << "/usrdata/bin" << "" << "/home/ann" << "/usrdata/bin/Lumbo2.log";
+        << "/usr/bin"
+        << "state"
+        << "/home/ann"
+        << "/home/ann/.local/state/lumbo3/Lumbo2.log";
+    QTest::newRow("installed under /usr/local") << "/usr/local/bin"
+                                                << ""
+                                                << "/root"
+                                                << "/root/.local/state/lumbo3/Lumbo2.log";
+    QTest::newRow("a folder that only starts like /usr") << "/usrdata/bin"
+                                                         << ""
+                                                         << "/home/ann"
+                                                         << "/usrdata/bin/Lumbo2.log";
 }
 
 void TestFailureLog::place()
