@@ -20,11 +20,8 @@ work=$(mktemp -d /tmp/lumbo3-failurelog.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 DESTDIR=$work/root cmake --install "$build" --prefix /usr >"$work/install.log" \
     || { cat "$work/install.log"; fail "cmake --install failed"; }
-if ! unshare --mount true 2>"$work/unshare.log"; then
-    echo "SKIP: no private mount namespace can be made here: $(cat "$work/unshare.log")"
-    exit 77
-fi
 mkdir "$work/upper" "$work/overlaywork" "$work/runtime"
+skip_without_overlay "$work" "lowerdir=$work/root/usr:/usr,upperdir=$work/upper,workdir=$work/overlaywork"
 chmod 700 "$work/runtime"
 
 # run_saver HOME [VARIABLE=VALUE...]: runs the installed Lumbo3 /s inside the namespace on a

@@ -26,11 +26,8 @@ trap 'rm -rf "$work"' EXIT
 DESTDIR=$work/root cmake --install "$build" --prefix /usr >"$work/install.log" \
     || { cat "$work/install.log"; fail "cmake --install failed"; }
 
-# The namespace, its overlay and the session inside it; a namespace that cannot be made skips.
-if ! unshare --mount true 2>"$work/unshare.log"; then
-    echo "SKIP: no private mount namespace can be made here: $(cat "$work/unshare.log")"
-    exit 77
-fi
+# The namespace, its overlay and the session inside it.
+skip_without_overlay "$work" "lowerdir=$work/root/usr:/usr"
 mkdir "$work/home"
 # A small screen keeps software drawing cheap.
 exec unshare --mount bash -c '

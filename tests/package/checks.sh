@@ -78,3 +78,14 @@ make_deb() {
     [ -f "$deb" ] || fail "cpack made no $(basename "$deb"): $(cd "$work" && echo *.deb)"
     echo "$deb"
 }
+
+# skip_without_overlay WORK OPTIONS: skips the test (exit 77) unless a private mount namespace can
+# be made here with an overlay over /usr of these options (it needs root); the namespace goes
+# again at once.
+skip_without_overlay() {
+    if ! unshare --mount mount -t overlay overlay -o "$2" /usr 2>"$1/overlay.log"; then
+        echo "SKIP: no private mount namespace with an overlay over /usr can be made here:" \
+            "$(cat "$1/overlay.log")"
+        exit 77
+    fi
+}
