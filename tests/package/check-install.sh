@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build tree into a DESTDIR and checks what lands there: exactly the saver's files in
-# their places (no tests, no tools), the programs executable, the XScreenSaver description, the
-# desktop entry for MATE, the icons, and the hack finding the installed Lumbo3 by itself.
+# their places (no tests, no tools), the program executable, the XScreenSaver description, the
+# desktop entry for MATE, the icons, the hack a relative link to the installed Lumbo3, the
+# copyright file with LICENSE's text, and the changelog and manual pages compressed and readable.
 #   check-install.sh BUILD_DIR BINDIR LIBEXECDIR DATADIR   (the install directories, relative)
 set -euo pipefail
 build=$1 bindir=$2 libexecdir=$3 datadir=$4
@@ -11,6 +12,7 @@ for tool in xmllint desktop-file-validate file; do
 done
 need icotool icoutils
 need compare imagemagick
+need man man-db
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
