@@ -471,10 +471,7 @@ void QtDvd::writeLog(const QByteArray &failures)
 {
     if (failures.isEmpty())
         return;
-    QFile log(logPath);
-    log.open(QIODevice::WriteOnly);
-    log.write(failures);
-    log.close();
+    writeFailureLog(logPath, failures);
 }
 
 QByteArray QtDvd::unreportedFailure(const Sources &from) const

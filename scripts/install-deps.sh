@@ -23,6 +23,8 @@ if [ "${1:-}" = "--tests" ]; then
         imagemagick   # scales and crops the icon's images (scripts/make-icon.sh)
         clang-format
         xscreensaver desktop-file-utils libxml2-utils # the installed saver under XScreenSaver
+        lintian man-db                # the package checked as Debian checks it, its manual pages
+        mate-screensaver dbus-daemon libglib2.0-bin   # the installed saver under MATE's saver
     )
 fi
 
