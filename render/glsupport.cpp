@@ -25,16 +25,15 @@ QString probeFailure()
     return {};
 }
 
-void writeFailureLog(const QString &failure)
+} // namespace
+
+void writeFailureLog(const QByteArray &text)
 {
     QFile log(failureLogPath());
-    // As for the shader log: an older log is replaced, and a log that cannot be written is no
-    // reason to stop.
+    // An older log is replaced, and a log that cannot be written is no reason to stop.
     if (log.open(QIODevice::WriteOnly))
-        log.write((failure + QLatin1Char('\n')).toUtf8());
+        log.write(text);
 }
-
-} // namespace
 
 QString failureLogPath()
 {
@@ -46,7 +45,7 @@ bool openGlUsable()
     static const bool usable = [] {
         const QString failure = probeFailure();
         if (!failure.isEmpty())
-            writeFailureLog(failure);
+            writeFailureLog((failure + QLatin1Char('\n')).toUtf8());
         return failure.isEmpty();
     }();
     return usable;

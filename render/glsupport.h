@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Whether the render widget can have an OpenGL context on this display. Decided once per
@@ -12,3 +13,6 @@ bool openGlUsable();
 // The failure log: "Lumbo2.log" beside the executable. Written only when something fails to draw
 // (no GL context, a shader program that cannot be built).
 QString failureLogPath();
+
+// Replaces the failure log with `text`, as it is; a log that cannot be written is let go.
+void writeFailureLog(const QByteArray &text);

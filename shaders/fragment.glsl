@@ -26,14 +26,15 @@ uniform vec2 iPeriodicTime;
 
 // ---- Constants ------------------------------------------------------------------------------
 
-// The motion.
-const vec2 directionWeights = vec2(9.0, 16.0); // times screenSize, normalised: the direction
-const float speedDivisor = 1.5;                // screen units travelled = iTime / 1.5
-const float logoScale = 0.1;                   // screen units per logo unit
-const vec2 logoHalfExtent = vec2(2.0, 0.85);   // in logo units
-const vec2 startOffset = vec2(0.5, 0.5);       // unfolded position at time 0
-const int crossingsDrawn = 5;                  // the most recent contact and four before it
-const float nudge = 0.00001;                   // screen units back past a crossing
+// The motion. Its constants come from the widget, defined before this source, from the same place
+// as the widget's own copy of the path (render/logopath.h): the two cannot drift apart.
+const vec2 directionWeights = vec2(MOTION_DIRECTION_WEIGHT_X, MOTION_DIRECTION_WEIGHT_Y);
+const float speedDivisor = MOTION_SPEED_DIVISOR; // screen units travelled = iTime / 1.5
+const float logoScale = MOTION_LOGO_SCALE;       // screen units per logo unit
+const vec2 logoHalfExtent = vec2(MOTION_LOGO_HALF_EXTENT_X, MOTION_LOGO_HALF_EXTENT_Y);
+const vec2 startOffset = vec2(MOTION_START_OFFSET);
+const int crossingsDrawn = MOTION_CROSSINGS_DRAWN; // the most recent contact and four before it
+const float nudge = MOTION_NUDGE;                  // screen units back past a crossing
 const float sampleOffset = 0.8;                // divided by H: the two neighbouring samples
 
 // The waves.
@@ -46,7 +47,7 @@ const vec3 paletteA = vec3(0.5, 0.5, 0.5);
 const vec3 paletteB = vec3(0.5, 0.5, 0.5);
 const vec3 paletteC = vec3(1.0, 1.0, 1.0);
 const vec3 paletteD = vec3(0.0, 0.33, 0.67);
-const float contactLife = 3.0;      // hitDist at which a contact's waves are gone
+const float contactLife = MOTION_CONTACT_LIFE; // hitDist at which a contact's waves are gone
 const float frontBandOutside = 0.2; // the waves fade in across this band outside the front
 const float frontBandInside = 0.5;  // ... and this one inside it
 const float innerFade = 4.0;        // screen units inside the front at which they have died away
@@ -495,9 +496,8 @@ vec2 pixelPosition()
 // where the distance to the contact comes to a point that no interpolation can follow, are the
 // waves worked out again: the widget draws those few pixels once more in one pass.
 
-// The grid has at least this many rows: 67 points to a ripple's wavelength, so that reading
-// between them stays within a step of colour even where the glints are sharpest.
-const float waveGridRows = 270.0;
+// The grid has at least this many rows (defined by the widget, render/wavepasses.cpp).
+const float waveGridRows = WAVE_GRID_ROWS;
 
 // Pixels between grid points, on each axis.
 float waveGridStep()
