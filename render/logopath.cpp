@@ -47,7 +47,9 @@ QByteArray LogoPath::shaderDefines()
         + define("MOTION_START_OFFSET", floatLiteral(startOffset))
         + define("MOTION_NUDGE", floatLiteral(nudge))
         + define("MOTION_CROSSINGS_DRAWN", QByteArray::number(crossingsDrawn))
-        + define("MOTION_CONTACT_LIFE", floatLiteral(contactLife));
+        + define("MOTION_CONTACT_LIFE", floatLiteral(contactLife))
+        + define("MOTION_LOGO_REACH_X", floatLiteral(logoReachX))
+        + define("MOTION_LOGO_REACH_Y", floatLiteral(logoReachY));
 }
 
 LogoPath::LogoPath(const QSizeF &drawing)
@@ -71,9 +73,8 @@ QPointF LogoPath::periods() const
 
 QPointF LogoPath::timeWithinPeriods(double iTime) const
 {
-    const auto withoutWholePeriods = [iTime](double period) {
-        return period > 0 ? std::fmod(iTime, period) : iTime;
-    };
+    const auto withoutWholePeriods
+        = [iTime](double period) { return period > 0 ? std::fmod(iTime, period) : iTime; };
     const QPointF period = periods();
     return {withoutWholePeriods(period.x()), withoutWholePeriods(period.y())};
 }
@@ -89,6 +90,13 @@ QPointF LogoPath::logoCentre(const QPointF &periodicTime) const
 {
     const QPointF m = unfoldedPosition(periodicTime);
     return {(fold(m.x()) - 0.5) * area.x(), (fold(m.y()) - 0.5) * area.y()};
+}
+
+QRectF LogoPath::logoBox(const QPointF &periodicTime) const
+{
+    const QPointF reach(logoReachX * logoScale, logoReachY * logoScale);
+    const QPointF centre = logoCentre(periodicTime);
+    return QRectF(centre - reach, centre + reach);
 }
 
 // Followed backwards from the point, the path meets its cell's left and bottom edges; as it runs

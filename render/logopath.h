@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QVector>
 
@@ -26,6 +27,9 @@ public:
     static constexpr double nudge = 0.00001; // screen units back past a crossing
     static constexpr int crossingsDrawn = 5; // the most recent contact and four before it
     static constexpr double contactLife = 3.0; // cells behind the logo at which a contact is gone
+    // Logo units from the logo's centre within which its shapes lie, with a margin.
+    static constexpr double logoReachX = 2.5;
+    static constexpr double logoReachY = 1.3;
 
     // The constants as GLSL preprocessor definitions, one line each, every digit kept.
     static QByteArray shaderDefines();
@@ -49,6 +53,8 @@ public:
 
     // The logo's centre at a time within the periods, in screen units.
     QPointF logoCentre(const QPointF &periodicTime) const;
+    // The box around it in which the shader works out the logo's shapes, in screen units.
+    QRectF logoBox(const QPointF &periodicTime) const;
     // The contacts before the logo's place at a time within the periods, most recent first, while
     // they are younger than `lifeLimit` cells and at most `count` of them.
     QVector<Contact> contacts(const QPointF &periodicTime, int count = crossingsDrawn,

@@ -59,8 +59,7 @@ struct ShaderPrograms::Built
 
 ShaderPrograms::ShaderPrograms(QObject *owner)
     : owner(owner)
-{
-}
+{ }
 
 ShaderPrograms::~ShaderPrograms() = default;
 
@@ -84,25 +83,29 @@ void ShaderPrograms::build(const Sources &sources, QOpenGLContext *gl, const QBy
         return;
     }
     Built waveField = buildProgram(sources, defines + "#define WAVE_FIELD_PASS\n");
-    Built surface = buildProgram(sources, defines + "#define SURFACE_PASS\n");
-    const QByteArray report = waveField.report + surface.report;
+    Built surface = buildProgram(sources, defines + "#define SURFACE_PASS\n#define LOGO_ABSENT\n");
+    Built logoSurface = buildProgram(sources, defines + "#define SURFACE_PASS\n");
+    const QByteArray report = waveField.report + surface.report + logoSurface.report;
     if (!report.isEmpty()) {
         drawInOnePass("their shaders could not be built: " + firstLine(report));
         return;
     }
     waveFieldPass = std::move(waveField.program);
     surfacePass = std::move(surface.program);
+    logoSurfacePass = std::move(logoSurface.program);
 }
 
 void ShaderPrograms::drawInOnePass(const QByteArray &why)
 {
     qWarning("Lumbo3 draws in one pass, as two passes cannot be had: %s", why.constData());
+    logoSurfacePass.reset();
     surfacePass.reset();
     waveFieldPass.reset();
 }
 
 void ShaderPrograms::release()
 {
+    logoSurfacePass.reset();
     surfacePass.reset();
     waveFieldPass.reset();
     whole.reset();

@@ -12,9 +12,9 @@ class QOpenGLShaderProgram;
 
 // The shader programs of one render widget, built from one fragment source: the whole picture in
 // one pass, and where the GL allows, the two passes of the faster drawing (the wave field on a
-// coarse grid, then the surface of every pixel), which the whole-picture program then serves for
-// the few pixels drawn again in full. The constants the shaders share with the widget are
-// defined before the source.
+// coarse grid, then the surface of every pixel, without the logo and with it for the logo's box),
+// which the whole-picture program then serves for the few pixels drawn again in full. The constants
+// the shaders share with the widget are defined before the source.
 //
 // If the two passes cannot be had, the whole picture is drawn in one pass, and one line on
 // standard error says why. Only when no program can be built at all does the failure log beside
@@ -41,6 +41,7 @@ public:
     // The two passes; null when drawing in one.
     QOpenGLShaderProgram *waveField() const { return waveFieldPass.get(); }
     QOpenGLShaderProgram *surface() const { return surfacePass.get(); }
+    QOpenGLShaderProgram *surfaceWithLogo() const { return logoSurfacePass.get(); }
 
 private:
     struct Built;
@@ -51,4 +52,5 @@ private:
     std::unique_ptr<QOpenGLShaderProgram> whole;
     std::unique_ptr<QOpenGLShaderProgram> waveFieldPass;
     std::unique_ptr<QOpenGLShaderProgram> surfacePass;
+    std::unique_ptr<QOpenGLShaderProgram> logoSurfacePass;
 };

@@ -115,7 +115,8 @@ void WavePasses::drawWaveField(const ShaderPrograms &programs, const FrameValues
     gl().glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
-// The second pass: every pixel, reading this frame's waves bilinearly.
+// The second pass: every pixel, reading this frame's waves bilinearly; the logo's box again with
+// the logo.
 void WavePasses::drawSurface(const ShaderPrograms &programs, const FrameValues &frame,
                              const RectangleDrawer &drawRectangle)
 {
@@ -124,16 +125,41 @@ void WavePasses::drawSurface(const ShaderPrograms &programs, const FrameValues &
         gl().glActiveTexture(GLenum(GL_TEXTURE0 + unit));
         gl().glBindTexture(GL_TEXTURE_2D, textures.value(unit));
     }
-    QOpenGLShaderProgram &surface = *programs.surface();
-    surface.bind();
-    frame.setUniforms(surface);
-    surface.setUniformValue("iWaveField", 0);
-    surface.setUniformValue("iWaveTint", 1);
+    for (QOpenGLShaderProgram *surface : {programs.surface(), programs.surfaceWithLogo()}) {
+        surface->bind();
+        frame.setUniforms(*surface);
+        surface->setUniformValue("iWaveField", 0);
+        surface->setUniformValue("iWaveTint", 1);
+    }
+    programs.surface()->bind();
     drawRectangle();
+    programs.surfaceWithLogo()->bind();
+    drawLogoBox(frame, drawRectangle);
     for (int unit = 1; unit >= 0; --unit) {
         gl().glActiveTexture(GLenum(GL_TEXTURE0 + unit));
         gl().glBindTexture(GL_TEXTURE_2D, 0);
     }
+}
+
+// The logo's box from the CPU's copy of the path, widened by two pixels for the groups of 2 x 2
+// pixels the shader works the logo out for, and by two more for single precision.
+void WavePasses::drawLogoBox(const FrameValues &frame, const RectangleDrawer &drawRectangle)
+{
+    const QSize &pixels = frame.pixels;
+    const QRectF box = LogoPath(pixels).logoBox(frame.periodicTime);
+    const QPointF bottomLeft = toPixels(box.topLeft(), pixels);
+    const QPointF topRight = toPixels(box.bottomRight(), pixels);
+    const int margin = 4;
+    const QRect scissor
+        = QRect(QPoint(qFloor(bottomLeft.x()) - margin, qFloor(bottomLeft.y()) - margin),
+                QPoint(qCeil(topRight.x()) + margin, qCeil(topRight.y()) + margin))
+              .intersected(QRect(QPoint(0, 0), pixels));
+    if (scissor.isEmpty())
+        return;
+    gl().glEnable(GL_SCISSOR_TEST);
+    gl().glScissor(scissor.x(), scissor.y(), scissor.width(), scissor.height());
+    drawRectangle();
+    gl().glDisable(GL_SCISSOR_TEST);
 }
 
 // Around each contact's spot, and its images across the four edges, the grid cannot follow the

@@ -13,10 +13,11 @@ struct FrameValues;
 // The two passes of a frame. Everything the waves give a pixel changes slowly across the screen,
 // so the first pass works them out on a grid of every n-th pixel into two float render targets
 // (height and rise, tint), and the second draws every pixel from them, read bilinearly, with the
-// light, the logo and the gamma. Around each live contact's spot on a screen edge, where the
-// distance to the contact comes to a tip that no interpolation follows, a square of a few pixels
-// is drawn again in full by the whole-picture program under the scissor; the spots come from the
-// CPU's copy of the path (LogoPath), worked out from the same time.
+// light and the gamma; the logo only within its box, drawn again under the scissor. Around each
+// live contact's spot on a screen edge, where the distance to the contact comes to a tip that no
+// interpolation follows, a square of a few pixels is drawn again in full by the whole-picture
+// program under the scissor; the spots come from the CPU's copy of the path (LogoPath), worked out
+// from the same time.
 class WavePasses
 {
 public:
@@ -47,6 +48,7 @@ private:
                        const RectangleDrawer &drawRectangle);
     void drawSurface(const ShaderPrograms &programs, const FrameValues &frame,
                      const RectangleDrawer &drawRectangle);
+    void drawLogoBox(const FrameValues &frame, const RectangleDrawer &drawRectangle);
     void redrawSpots(const ShaderPrograms &programs, const FrameValues &frame,
                      const RectangleDrawer &drawRectangle);
 

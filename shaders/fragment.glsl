@@ -71,7 +71,8 @@ const float gammaExponent = 1.0 / 1.5;
 const float alphaScale = 0.3;
 
 // The logo.
-const vec2 logoReach = vec2(2.5, 1.3); // logo units from its centre: its shapes, and a margin
+// Logo units from its centre: its shapes, and a margin. The widget draws the logo within them.
+const vec2 logoReach = vec2(MOTION_LOGO_REACH_X, MOTION_LOGO_REACH_Y);
 const float logoFarAway = 1000.0;       // logo units: an edge nowhere near
 
 // ---- Quantities of the whole frame ----------------------------------------------------------
@@ -435,18 +436,46 @@ void addWaves(vec2 p)
     }
 }
 
+// Every contact, live or gone, gives the surface a faint slope away from the centre, so that a
+// surface without waves still has a normal; its rise to the neighbouring samples is worked out as
+// for the waves.
+void addFlatSlope(vec2 p)
+{
+    float r = length(p);
+    vec2 grow = sampleStep * (2.0 * p + sampleStep);
+    waveHeight += float(crossingsDrawn) * flatSlope * r;
+    waveRise += float(crossingsDrawn) * flatSlope * grow / (sqrt(r * r + grow) + r);
+}
+
 // ---- The picture ----------------------------------------------------------------------------
+
+// How much of the pixel the logo covers: 1 inside, falling to 0 one derivative width outside its
+// contour. Its shapes are worked out only near it: for whole 2 x 2 groups of pixels, the groups
+// across which the derivative width is taken, so that it is exact wherever the logo shows.
+// Elsewhere the edge is far away and the same for the whole group, which leaves no coverage. The
+// surface pass is also built without the logo; the widget then draws the logo's surroundings
+// again with it.
+float logoCoverage(vec2 p)
+{
+#ifdef LOGO_ABSENT
+    return 0.0;
+#else
+    vec2 logoCentre = (flip(unfoldedPosition()) - 0.5) * area;
+    vec2 groupCentre = (2.0 * (floor(gl_FragCoord.xy * 0.5) * 2.0 + 1.0) - vec2(iWidth, iHeight))
+        * pixelSize;
+    vec2 fromLogo = abs(groupCentre - logoCentre) * (1.0 / logoScale);
+    float edge = logoFarAway;
+    if (fromLogo.x < logoReach.x && fromLogo.y < logoReach.y)
+        edge = logoDistance((p - logoCentre) * (1.0 / logoScale));
+    return 1.0 - clamp(edge / fwidth(edge), 0.0, 1.0);
+#endif
+}
 
 // The pixel's colour and alpha from the waves there: the lit surface, the logo on top, gamma.
 vec4 picture(vec2 p)
 {
-    // Every contact, live or gone, gives the surface a faint slope away from the centre, so that
-    // a surface without waves still has a normal; its rise to the neighbouring samples is worked
-    // out as for the waves.
-    float r = length(p);
-    vec2 grow = sampleStep * (2.0 * p + sampleStep);
-    float height = waveHeight + float(crossingsDrawn) * flatSlope * r;
-    vec2 rise = waveRise + float(crossingsDrawn) * flatSlope * grow / (sqrt(r * r + grow) + r);
+    float height = waveHeight;
+    vec2 rise = waveRise;
 
     // The surface's normal from its slope over the step to the neighbouring samples, leaning at
     // most 45 degrees toward falling height.
@@ -460,18 +489,8 @@ vec4 picture(vec2 p)
     vec3 baseColour = clamp(vec3(1.0) - waveTint, 0.0, 1.0) * (1.0 / baseColourDivisor);
     vec3 colour = lighting(baseColour, normal, p);
 
-    // The logo on top in flat white, its edge softened over about one pixel. Its shapes are
-    // worked out only near it: for whole 2 x 2 groups of pixels, the groups across which the
-    // derivative width is taken, so that it is exact wherever the logo shows. Elsewhere the
-    // edge is far away and the same for the whole group, which leaves no coverage.
-    vec2 logoCentre = (flip(unfoldedPosition()) - 0.5) * area;
-    vec2 groupCentre = (2.0 * (floor(gl_FragCoord.xy * 0.5) * 2.0 + 1.0) - vec2(iWidth, iHeight))
-        * pixelSize;
-    vec2 fromLogo = abs(groupCentre - logoCentre) * (1.0 / logoScale);
-    float edge = logoFarAway;
-    if (fromLogo.x < logoReach.x && fromLogo.y < logoReach.y)
-        edge = logoDistance((p - logoCentre) * (1.0 / logoScale));
-    float coverage = 1.0 - clamp(edge / fwidth(edge), 0.0, 1.0);
+    // The logo on top in flat white, its edge softened over about one pixel.
+    float coverage = logoCoverage(p);
     colour = colour * (1.0 - coverage) + coverage;
 
     colour = pow(colour, vec3(gammaExponent));
@@ -492,9 +511,12 @@ vec2 pixelPosition()
 // grid of every n-th pixel on each axis (every fourth at 1080 rows), one texel per grid point,
 // the texel's centre on the pixel's centre, and the grid reaching the last row and column of
 // pixels or past them. The second draws every pixel: the waves read bilinearly from the grid, the
-// light, the logo and the gamma per pixel. Only next to a contact's spot on the screen edge,
-// where the distance to the contact comes to a point that no interpolation can follow, are the
-// waves worked out again: the widget draws those few pixels once more in one pass.
+// light and the gamma per pixel. It is built twice: without the logo for the whole screen, and
+// with it for the box around the logo, which the widget draws again under the scissor (the logo's
+// shapes would otherwise cost every pixel, as a software GL skips no branch). Only next to a
+// contact's spot on the screen edge, where the distance to the contact comes to a point that no
+// interpolation can follow, are the waves worked out again: the widget draws those few pixels
+// once more in one pass.
 
 // The grid has at least this many rows (defined by the widget, render/wavepasses.cpp).
 const float waveGridRows = WAVE_GRID_ROWS;
@@ -513,13 +535,16 @@ vec2 waveGridSize()
 
 #if defined(WAVE_FIELD_PASS)
 
-// The first pass: the waves at this grid point's pixel. Their height and rise go to the first
-// target, their tint to the second.
+// The first pass: the waves at this grid point's pixel, and the flat slope, which is smooth
+// enough to read from the grid too. Their height and rise go to the first target, their tint to
+// the second.
 void main()
 {
     setUpFrame();
     vec2 pixel = (gl_FragCoord.xy - 0.5) * waveGridStep() + 0.5;
-    addWaves((2.0 * pixel - vec2(iWidth, iHeight)) * pixelSize);
+    vec2 p = (2.0 * pixel - vec2(iWidth, iHeight)) * pixelSize;
+    addWaves(p);
+    addFlatSlope(p);
     gl_FragData[0] = vec4(waveHeight, waveRise, 0.0);
     gl_FragData[1] = vec4(waveTint, 0.0);
 }
@@ -529,9 +554,10 @@ void main()
 uniform sampler2D iWaveField; // the first pass's height and rise
 uniform sampler2D iWaveTint;  // ... and tint
 
-// The second pass: every pixel, with the waves read bilinearly from the grid. The widget then
-// draws the few pixels around each contact's spot again in one pass, where the distance to the
-// contact comes to a tip that the grid cannot follow.
+// The second pass: every pixel, with the waves read bilinearly from the grid; with the logo only
+// where the widget draws its box. The widget then draws the few pixels around each contact's spot
+// again in one pass, where the distance to the contact comes to a tip that the grid cannot
+// follow.
 void main()
 {
     setUpFrame();
@@ -552,6 +578,7 @@ void main()
     setUpFrame();
     vec2 p = pixelPosition();
     addWaves(p);
+    addFlatSlope(p);
     gl_FragColor = picture(p);
 }
 
