@@ -41,6 +41,24 @@ QByteArray missingForTwoPasses(QOpenGLContext *gl)
     return {};
 }
 
+// While it lives, the library's own warnings are held back: it reports a shader that does not
+// compile on standard error, with the whole source, which for the two passes is no failure of the
+// program's (drawInOnePass says what happened in one line).
+class QuietShaderWarnings
+{
+public:
+    QuietShaderWarnings()
+        : previous(qInstallMessageHandler(&drop))
+    { }
+    ~QuietShaderWarnings() { qInstallMessageHandler(previous); }
+    QuietShaderWarnings(const QuietShaderWarnings &) = delete;
+    QuietShaderWarnings &operator=(const QuietShaderWarnings &) = delete;
+
+private:
+    static void drop(QtMsgType, const QMessageLogContext &, const QString &) { }
+    QtMessageHandler previous;
+};
+
 // The first line of a driver's report, enough to say why in one line.
 QByteArray firstLine(const QByteArray &report)
 {
@@ -82,9 +100,13 @@ void ShaderPrograms::build(const Sources &sources, QOpenGLContext *gl, const QBy
         drawInOnePass(missing);
         return;
     }
-    Built waveField = buildProgram(sources, defines + "#define WAVE_FIELD_PASS\n");
-    Built surface = buildProgram(sources, defines + "#define SURFACE_PASS\n#define LOGO_ABSENT\n");
-    Built logoSurface = buildProgram(sources, defines + "#define SURFACE_PASS\n");
+    Built waveField, surface, logoSurface;
+    {
+        const QuietShaderWarnings quiet;
+        waveField = buildProgram(sources, defines + "#define WAVE_FIELD_PASS\n");
+        surface = buildProgram(sources, defines + "#define SURFACE_PASS\n#define LOGO_ABSENT\n");
+        logoSurface = buildProgram(sources, defines + "#define SURFACE_PASS\n");
+    }
     const QByteArray report = waveField.report + surface.report + logoSurface.report;
     if (!report.isEmpty()) {
         drawInOnePass("their shaders could not be built: " + firstLine(report));
