@@ -67,7 +67,6 @@ const float fresnelExponent = 5.0;    // taken by multiplication
 const float diffuseGain = 5.0;
 const float ambient = 0.2;
 const float specularGain = 5.0;
-const float gammaExponent = 1.0 / 1.5;
 const float alphaScale = 0.3;
 
 // The logo.
@@ -449,6 +448,20 @@ void addFlatSlope(vec2 p)
 
 // ---- The picture ----------------------------------------------------------------------------
 
+// Each channel to the power 1 / 1.5, within 0.4 of a step of colour where it can show, from 0 to
+// 1 (more is white anyway). On a software GL pow costs a logarithm and an exponential per
+// channel, a sixth of a frame; this costs two roots and a division. From y0 = x^(3/4), within
+// 37 % of x^(2/3) down to a step of colour, one Halley step for y^3 = x^2 gives y0 (y0^3 + 2 x^2)
+// / (2 y0^3 + x^2), whose error is about the cube of y0's.
+vec3 gammaCorrected(vec3 colour)
+{
+    vec3 x = clamp(colour, 1e-6, 1.0);
+    vec3 y0 = x * inversesqrt(sqrt(x));
+    vec3 y3 = y0 * y0 * y0;
+    vec3 x2 = x * x;
+    return y0 * (y3 + 2.0 * x2) / (2.0 * y3 + x2);
+}
+
 // How much of the pixel the logo covers: 1 inside, falling to 0 one derivative width outside its
 // contour. Its shapes are worked out only near it: for whole 2 x 2 groups of pixels, the groups
 // across which the derivative width is taken, so that it is exact wherever the logo shows.
@@ -493,7 +506,7 @@ vec4 picture(vec2 p)
     float coverage = logoCoverage(p);
     colour = colour * (1.0 - coverage) + coverage;
 
-    colour = pow(colour, vec3(gammaExponent));
+    colour = gammaCorrected(colour);
     return vec4(colour, (height * 0.5 + 0.5) * alphaScale);
 }
 
