@@ -29,12 +29,12 @@ int runSaver()
 int runPreview(const QStringList &arguments)
 {
     const QString name = printable(QCoreApplication::applicationName());
-    if (arguments.size() < 3) {
+    const QString handle = handleFromArguments(arguments);
+    if (handle.isEmpty()) {
         std::fprintf(stderr, "%s: preview mode needs the host window's handle after %s\n",
                      qPrintable(name), qPrintable(printable(arguments.at(1))));
         return 2;
     }
-    const QString handle = arguments.at(2);
     if (!waitForHost(handle)) {
         std::fprintf(stderr, "%s: no host window has the handle \"%s\"\n", qPrintable(name),
                      qPrintable(printable(handle)));
@@ -63,10 +63,12 @@ int runPreview(const QStringList &arguments)
     return QApplication::exec();
 }
 
-int runConfiguration()
+// Started from the host's settings page ("/c:HANDLE"), the dialog belongs to that window: it
+// stays above it, centred on it. A handle of no window leaves the dialog on its own.
+int runConfiguration(const QString &ownerHandle)
 {
     auto *settings = new QtSettings(nullptr);
-    settings->show();
+    showOwnedBy(settings, ownerHandle);
     const int exitCode = QApplication::exec();
     delete settings;
     return exitCode;
@@ -92,5 +94,5 @@ int main(int argc, char *argv[])
     case Mode::Configuration:
         break;
     }
-    return runConfiguration();
+    return runConfiguration(handleFromArguments(arguments));
 }
