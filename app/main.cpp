@@ -20,7 +20,9 @@ int runSaver()
 {
     SaverWindows windows;
     windows.showAll();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    windows.hideAll();
+    return exitCode;
 }
 
 // The host passes its window's handle after the mode argument. Without a handle, or with one
