@@ -141,8 +141,8 @@ void TestWinInstaller::installAndUninstall()
     QVERIFY2(registryValue(uninstallKey, QStringLiteral("UninstallString")).isNull(),
              "the uninstall entry is still there");
     // The uninstaller's copy of itself goes last, with its folder.
-    const QString uninstallerFolder = QDir(wine.systemFolder())
-                                          .filePath(QStringLiteral("../../Program Files/Lumbo3"));
+    const QString uninstallerFolder
+        = QDir(wine.systemFolder()).filePath(QStringLiteral("../../Program Files/Lumbo3"));
     while (!deadline.hasExpired() && QFileInfo::exists(uninstallerFolder))
         QTest::qWait(500);
     QVERIFY2(!QFileInfo::exists(uninstallerFolder), "the uninstaller's folder is still there");
