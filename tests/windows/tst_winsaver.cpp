@@ -180,6 +180,7 @@ private slots:
     void saverDrawsCopiesAndEndsOnKey();
     void saverEndings_data();
     void saverEndings();
+    void displayOffHoldsFrames();
     void settingsDialog_data();
     void settingsDialog();
     void previewInHost_data();
@@ -366,6 +367,76 @@ void TestWinSaver::saverDrawsCopiesAndEndsOnKey()
         QTest::qWait(20);
     qInfo("the saver's picture was gone from the screen %lld ms after the key", afterKey.elapsed());
     expectEnd("a key");
+}
+
+// While the system reports the display off, the saver draws nothing: the picture stands still.
+// When the display comes back on, it moves again.
+void TestWinSaver::displayOffHoldsFrames()
+{
+    startSaver({QStringLiteral("/s")});
+    waitForAnimation();
+    if (QTest::currentTestFailed())
+        return;
+
+    auto tellDisplay = [this](const char *state) {
+        int exitCode = -1;
+        QByteArray output;
+        QString error;
+        const bool ran
+            = wine.runWindows(probeProgram, {QStringLiteral("display"), QString::fromLatin1(state)},
+                              &exitCode, &output, &error);
+        qInfo("%s", output.trimmed().constData());
+        return ran && exitCode == 0;
+    };
+    QVERIFY2(tellDisplay("off"), "the saver's windows did not take the notification");
+    // A frame under way may still land; after that nothing changes.
+    QTest::qWait(1000);
+    const QImage held = grabScreen();
+    QTest::qWait(2000);
+    const double changed = differingPercent(held, grabScreen());
+    qInfo("with the display off, %.2f%% of the pixels changed in 2 s", changed);
+    QVERIFY2(changed < 0.1, "the saver went on drawing with the display off");
+    expectRunning("the display going off ended the saver");
+
+    QVERIFY2(tellDisplay("on"), "the saver's windows did not take the notification");
+    waitForAnimation();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("a")}));
+    expectEnd("a key after the display came back");
+}
+
+void TestWinSaver::saverEndings_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("a click") << QStringLiteral("click");
+    QTest::newRow("the twelfth mouse move") << QStringLiteral("moves");
+}
+
+void TestWinSaver::saverEndings()
+{
+    QFETCH(QString, ending);
+    startSaver({QStringLiteral("/S")});
+    waitForAnimation();
+    if (QTest::currentTestFailed())
+        return;
+
+    if (ending == QLatin1String("click")) {
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    } else {
+        // One X motion per move, far enough apart in time that none is merged with the next.
+        const QSize screen = grabScreen().size();
+        for (int move = 1; move <= 12; ++move) {
+            if (move == 12)
+                expectRunning("eleven mouse moves ended the saver");
+            const int x = screen.width() / 4 + move * 23;
+            const int y = screen.height() / 3 + move * 17;
+            QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)}));
+            if (move < 11)
+                QVERIFY2(!saver.waitForFinished(600), qPrintable(QString::number(move)));
+        }
+    }
+    expectEnd(qPrintable(ending));
 }
 
 void TestWinSaver::settingsDialog_data()
