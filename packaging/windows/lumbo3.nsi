@@ -39,8 +39,7 @@ Function ${un}RefuseWithoutSystemFolder
     ClearErrors
     FileOpen $0 "$SYSDIR\Lumbo3-rights-check.tmp" w
     ${If} ${Errors}
-        MessageBox MB_OK|MB_ICONSTOP "Lumbo3 cannot be installed or removed without the rights \
-            to change $SYSDIR. Run this as an administrator." /SD IDOK
+        MessageBox MB_OK|MB_ICONSTOP "Lumbo3 cannot be installed or removed without the rights to change $SYSDIR. Run this as an administrator." /SD IDOK
         SetErrorLevel ${ACCESS_DENIED}
         Quit
     ${EndIf}
