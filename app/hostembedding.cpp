@@ -59,6 +59,26 @@ bool embedInHost(QWidget *window, const QString &handle)
     return true;
 }
 
+void showOwnedBy(QWidget *window, const QString &handle)
+{
+    const qint64 owner = readHandle(handle);
+    if (handle.isEmpty() || !HostWindow::exists(owner)) {
+        window->show();
+        return;
+    }
+    // The host measures in device pixels, the widget in logical ones.
+    window->adjustSize();
+    const HostWindow::Rect frame = HostWindow::frame(owner);
+    const qreal ratio = window->devicePixelRatioF();
+    const QPoint centre(qRound((frame.x + frame.width / 2.0) / ratio),
+                        qRound((frame.y + frame.height / 2.0) / ratio));
+    window->move(centre - QPoint(window->width() / 2, window->height() / 2));
+    window->show();
+    // Only once it shows: while showing a window, the library gives it the owner it knows of
+    // (none for a window without a parent).
+    HostWindow::setOwner(std::int64_t(window->winId()), owner);
+}
+
 HostWatch::HostWatch(qint64 host, QObject *parent)
     : QObject(parent),
       hostWindow(host)

@@ -5,7 +5,8 @@
 
 class QWidget;
 
-// How preview mode lives in the screen-saver host's window, whatever the preview shows. The
+// How preview mode lives in the screen-saver host's window, whatever the preview shows, and how
+// configuration mode's dialog belongs to it. The
 // host's handle comes as decimal text; white space around it and a plus sign are accepted, and
 // text that is not a number names no window.
 
@@ -19,6 +20,10 @@ bool waitForHost(const QString &handle);
 // ends the application once the host window is gone. False when the host refuses the window:
 // the window is then left outside the host and must not be shown.
 bool embedInHost(QWidget *window, const QString &handle);
+
+// Shows `window`, a top-level window, centred on the host's window and owned by it, so that it
+// stays above it. A handle that names no window (or none at all) shows it on its own.
+void showOwnedBy(QWidget *window, const QString &handle);
 
 // Ends the application once the host window is gone, checking ten times a second. It belongs to
 // the window it is made for.

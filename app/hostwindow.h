@@ -2,13 +2,21 @@
 
 #include <cstdint>
 
-// What preview mode needs to know of a foreign window, the screen-saver host's, given by its
-// native handle. One implementation per platform; CMake picks the file. Plain C++ on purpose, so
-// that the Windows file also builds and runs in its own checks without Qt.
+// What preview and configuration mode need to know of a foreign window, the screen-saver host's,
+// given by its native handle. One implementation per platform; CMake picks the file. Plain C++ on
+// purpose, so that the Windows file also builds and runs in its own checks without Qt.
 namespace HostWindow {
 
 struct Size
 {
+    int width = 0;
+    int height = 0;
+};
+
+struct Rect
+{
+    int x = 0;
+    int y = 0;
     int width = 0;
     int height = 0;
 };
@@ -24,5 +32,12 @@ Size clientSize(std::int64_t host);
 // Whether the handle names a window that exists now. Never aborts the process for a handle
 // that names no window.
 bool exists(std::int64_t host);
+
+// Makes `owner` the owner of the top-level native window `window`: the system keeps the window
+// above its owner (and on Windows hides it with it). False when either names no window.
+bool setOwner(std::int64_t window, std::int64_t owner);
+
+// The window's outer rectangle on the screen, in pixels; an empty one when it cannot be read.
+Rect frame(std::int64_t window);
 
 } // namespace HostWindow

@@ -46,6 +46,27 @@ Size clientSize(std::int64_t host)
     return Size{int(rectangle.right), int(rectangle.bottom)};
 }
 
+bool setOwner(std::int64_t window, std::int64_t owner)
+{
+    const HWND ownedWindow = toWindow(window);
+    const HWND ownerWindow = toWindow(owner);
+    if (!IsWindow(ownedWindow) || !IsWindow(ownerWindow))
+        return false;
+    // For a top-level window this slot holds the owner, not a parent: the window stays a
+    // top-level window of its own.
+    SetWindowLongPtrW(ownedWindow, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ownerWindow));
+    return GetWindow(ownedWindow, GW_OWNER) == ownerWindow;
+}
+
+Rect frame(std::int64_t window)
+{
+    RECT rectangle{};
+    if (!GetWindowRect(toWindow(window), &rectangle))
+        return {};
+    return Rect{int(rectangle.left), int(rectangle.top), int(rectangle.right - rectangle.left),
+                int(rectangle.bottom - rectangle.top)};
+}
+
 bool exists(std::int64_t host)
 {
     return IsWindow(toWindow(host)) != FALSE;

@@ -83,4 +83,48 @@ bool exists(std::int64_t host)
     return found;
 }
 
+bool setOwner(std::int64_t window, std::int64_t owner)
+{
+    xcb_connection_t *conn = connection();
+    xcb_window_t ownedWindow = 0;
+    xcb_window_t ownerWindow = 0;
+    if (!conn || !toWindow(window, &ownedWindow) || !toWindow(owner, &ownerWindow)
+        || !exists(owner))
+        return false;
+    // The window manager keeps a window above the one it is transient for.
+    const xcb_void_cookie_t cookie = xcb_change_property_checked(
+        conn, XCB_PROP_MODE_REPLACE, ownedWindow, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+        &ownerWindow);
+    xcb_generic_error_t *error = xcb_request_check(conn, cookie);
+    const bool owned = error == nullptr;
+    std::free(error);
+    return owned;
+}
+
+Rect frame(std::int64_t window)
+{
+    xcb_connection_t *conn = connection();
+    xcb_window_t xWindow = 0;
+    if (!conn || !toWindow(window, &xWindow))
+        return {};
+    xcb_generic_error_t *error = nullptr;
+    xcb_get_geometry_reply_t *geometry
+        = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, xWindow), &error);
+    std::free(error);
+    if (!geometry)
+        return {};
+    Rect rect{0, 0, geometry->width, geometry->height};
+    // Its place is relative to its parent: on the screen it is where its origin lands on the root.
+    xcb_translate_coordinates_reply_t *place = xcb_translate_coordinates_reply(
+        conn, xcb_translate_coordinates(conn, xWindow, geometry->root, 0, 0), &error);
+    std::free(error);
+    std::free(geometry);
+    if (!place)
+        return {};
+    rect.x = place->dst_x;
+    rect.y = place->dst_y;
+    std::free(place);
+    return rect;
+}
+
 } // namespace HostWindow

@@ -23,7 +23,9 @@ int runSaver()
 {
     SaverWindows windows;
     windows.showAll();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    windows.hideAll();
+    return exitCode;
 }
 
 // The host passes its window's handle after the mode argument. Without a handle, or with one
@@ -32,12 +34,12 @@ int runSaver()
 int runPreview(const QStringList &arguments)
 {
     const QString name = printable(QCoreApplication::applicationName());
-    if (arguments.size() < 3) {
+    const QString handle = handleFromArguments(arguments);
+    if (handle.isEmpty()) {
         std::fprintf(stderr, "%s: preview mode needs the host window's handle after %s\n",
                      qPrintable(name), qPrintable(printable(arguments.at(1))));
         return 2;
     }
-    const QString handle = arguments.at(2);
     if (!waitForHost(handle)) {
         std::fprintf(stderr, "%s: no host window has the handle \"%s\"\n", qPrintable(name),
                      qPrintable(printable(handle)));
@@ -110,10 +112,12 @@ int runHack(const QStringList &arguments)
     return 2;
 }
 
-int runConfiguration()
+// Started from the host's settings page ("/c:HANDLE"), the dialog belongs to that window: it
+// stays above it, centred on it. A handle of no window leaves the dialog on its own.
+int runConfiguration(const QString &ownerHandle)
 {
     auto *settings = new QtSettings(nullptr);
-    settings->show();
+    showOwnedBy(settings, ownerHandle);
     const int exitCode = QApplication::exec();
     delete settings;
     return exitCode;
@@ -141,5 +145,5 @@ int main(int argc, char *argv[])
     case Mode::Configuration:
         break;
     }
-    return runConfiguration();
+    return runConfiguration(handleFromArguments(arguments));
 }

@@ -13,3 +13,16 @@ Mode modeFromArguments(const QStringList &arguments)
         return Mode::Saver;
     return Mode::Configuration;
 }
+
+QString handleFromArguments(const QStringList &arguments)
+{
+    if (arguments.size() < 2)
+        return QString();
+    const QString &modeArgument = arguments.at(1);
+    // Only right after the mode letter: "/pretty:1" is no colon form.
+    if (modeArgument.size() >= 3 && modeArgument.at(2) == QLatin1Char(':'))
+        return modeArgument.mid(3);
+    if (modeFromArguments(arguments) == Mode::Preview && arguments.size() >= 3)
+        return arguments.at(2);
+    return QString();
+}

@@ -39,6 +39,14 @@ void SaverWindows::showAll()
         cover.window->showFullScreen();
 }
 
+void SaverWindows::hideAll()
+{
+    for (const Cover &cover : covers)
+        cover.window->hide();
+    // The window system hears of it now, not when the event loop would next have run.
+    QGuiApplication::sync();
+}
+
 QWidget *SaverWindows::createWindow()
 {
     if (openGlUsable())

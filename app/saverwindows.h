@@ -25,6 +25,11 @@ public:
     // Shows the windows made at the start full screen, in the order of the screen list.
     void showAll();
 
+    // Takes every window off the screen at once, before they are torn down: taking down their GL
+    // takes a while (seconds under wine), and the user who ended the saver wants the desktop back
+    // now.
+    void hideAll();
+
 private:
     struct Cover
     {

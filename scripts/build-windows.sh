@@ -1,34 +1,36 @@
 #!/usr/bin/env bash
-# Cross-builds Lumbo3.scr for 64-bit Windows with mingw-w64 against a Qt 5.15 kit for mingw, and
-# lays out a folder that runs as it is on Windows (the program, Qt's libraries, the platform
-# plugin, the compiler's runtime), zipped as Lumbo3-windows-x64.zip.
+# Cross-builds for 64-bit Windows with mingw-w64 against a Qt 5.15 kit for mingw: Lumbo3.scr, one
+# file that runs alone from the system folder, and its installer Lumbo3-VERSION-win64-setup.exe
+# (made with NSIS's makensis). Both end up in BUILD/dist/.
 #
 #   LUMBO_QT_KIT           the kit: an unpacked folder (with lib/cmake/Qt5) or a .tar.xz of one;
-#                          by default ../shared/windows-kit/qt5.15.8-mingw64.tar.xz beside the
-#                          project. An archive is unpacked once into LUMBO_CACHE_DIR.
+#                          by default ../shared/windows-kit/qt5.15.8-mingw64-static.tar.xz beside
+#                          the project. An archive is unpacked once into LUMBO_CACHE_DIR. A kit of
+#                          DLLs works too, but its Lumbo3.scr then needs Qt's DLLs beside it.
 #   LUMBO_CACHE_DIR        default ${XDG_CACHE_HOME:-~/.cache}/lumbo3
-#   LUMBO_WINDOWS_BUILD_DIR  default build-windows; the folder and the zip end up in it
+#   LUMBO_WINDOWS_BUILD_DIR  default build-windows
 #   LUMBO_JOBS             parallel build jobs, default the number of processors
 #
-# Exit code 77 when the cross compiler or the kit is missing, so that callers can tell "cannot
-# build here" from a failed build.
+# Exit code 77 when the cross compiler, makensis or the kit is missing, so that callers can tell
+# "cannot build here" from a failed build.
 set -euo pipefail
 project=$(cd "$(dirname "$0")/.." && pwd)
-kit=${LUMBO_QT_KIT:-$project/../shared/windows-kit/qt5.15.8-mingw64.tar.xz}
+kit=${LUMBO_QT_KIT:-$project/../shared/windows-kit/qt5.15.8-mingw64-static.tar.xz}
 cache=${LUMBO_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/lumbo3}
 build=${LUMBO_WINDOWS_BUILD_DIR:-build-windows}
 jobs=${LUMBO_JOBS:-$(nproc)}
-folderName=Lumbo3-windows-x64
 cannotBuild=77
 
 # Relative to where the script was started from, as for the Linux build.
 case "$build" in /*) ;; *) build=$PWD/$build ;; esac
 
-if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
-    echo "build-windows: x86_64-w64-mingw32-g++-posix is missing" \
-        "(scripts/install-deps.sh --tests installs mingw-w64)" >&2
-    exit "$cannotBuild"
-fi
+for tool in x86_64-w64-mingw32-g++-posix makensis; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "build-windows: $tool is missing" \
+            "(scripts/install-deps.sh --tests installs mingw-w64 and nsis)" >&2
+        exit "$cannotBuild"
+    fi
+done
 if [ ! -e "$kit" ]; then
     echo "build-windows: no Qt kit for mingw at $kit (set LUMBO_QT_KIT)" >&2
     exit "$cannotBuild"
@@ -64,27 +66,22 @@ fi
 cmake -S "$project" -B "$build" \
     -DCMAKE_TOOLCHAIN_FILE="$project/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target Lumbo3 --parallel "$jobs"
+cmake --build "$build" --target Lumbo3 windows_installer --parallel "$jobs"
 
-folder=$build/$folderName
-zip=$build/$folderName.zip
-# The folder goes exactly where it is named, even when this runs inside another install that set
-# DESTDIR (cpack building the whole tree before it packages the Linux files).
-unset DESTDIR
-# Laid out afresh beside the old folder, which is replaced only when something in it changed: a
-# run that changed nothing (cpack builds the whole tree again) leaves the folder and the zip as
-# they are for the programs and tests that are using them meanwhile.
-fresh=$(mktemp -d "$build/$folderName.XXXXXX")
-trap 'rm -rf "$fresh"' EXIT
-cmake --install "$build" --component windows --prefix "$fresh/$folderName" >/dev/null
-if [ -f "$zip" ] && diff -r -q "$fresh/$folderName" "$folder" >/dev/null 2>&1; then
-    echo "build-windows: $folder is up to date"
-else
-    # CMake's own zip writer: the archive holds the folder itself, so it unpacks into one place.
-    (cd "$fresh" && cmake -E tar cf "$folderName.zip" --format=zip "$folderName")
-    rm -rf "$folder"
-    mv -T "$fresh/$folderName" "$folder"
-    mv -f "$fresh/$folderName.zip" "$zip"
-    echo "build-windows: $folder"
-fi
-echo "build-windows: $zip"
+# A file in dist/ is replaced, in one rename, only when its contents changed: a run that changed
+# nothing (cpack builds the whole tree again) leaves the files as they are for the programs and
+# tests that are using them meanwhile.
+dist=$build/dist
+mkdir -p "$dist"
+deliver() {
+    local target=$dist/$(basename "$1")
+    if cmp -s "$1" "$target"; then
+        echo "build-windows: $target is up to date"
+    else
+        cp "$1" "$target.partial"
+        mv -f "$target.partial" "$target"
+        echo "build-windows: $target"
+    fi
+}
+deliver "$build/Lumbo3.scr"
+deliver "$(cat "$build/installer-path.txt")"

@@ -19,6 +19,7 @@ if [ "${1:-}" = "--tests" ]; then
         x11-utils
         g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 icoutils wine64 # Windows-side checks
         g++-mingw-w64-x86-64-posix    # the compiler the Qt kit for Windows was built with
+        nsis          # makensis, which makes the Windows installer
         wine          # the wine, wineboot and wineserver commands; wine64 holds only the loader
         imagemagick   # scales and crops the icon's images (scripts/make-icon.sh)
         clang-format

@@ -13,35 +13,62 @@ private slots:
 
 Q_DECLARE_METATYPE(Mode)
 
+// Every form of the command line: the mode it picks and the host's window handle it brings.
 void TestMode::modeFromArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<Mode>("mode");
+    QTest::addColumn<QString>("handle");
 
     const QString exe = QStringLiteral("Lumbo3.scr");
-    QTest::newRow("no argument") << QStringList{exe} << Mode::Configuration;
-    QTest::newRow("/s") << QStringList{exe, "/s"} << Mode::Saver;
-    QTest::newRow("-S") << QStringList{exe, "-S"} << Mode::Saver;
-    QTest::newRow("/S with more text") << QStringList{exe, "/Saver"} << Mode::Saver;
-    QTest::newRow("/P with handle") << QStringList{exe, "/P", "1234"} << Mode::Preview;
-    QTest::newRow("/p:handle") << QStringList{exe, "/p:1234"} << Mode::Preview;
-    QTest::newRow("/c") << QStringList{exe, "/c"} << Mode::Configuration;
-    QTest::newRow("/c:123") << QStringList{exe, "/c:123"} << Mode::Configuration;
-    QTest::newRow("other letter") << QStringList{exe, "/x"} << Mode::Configuration;
-    QTest::newRow("one character s") << QStringList{exe, "s"} << Mode::Configuration;
-    QTest::newRow("empty argument") << QStringList{exe, ""} << Mode::Configuration;
-    QTest::newRow("second argument ignored") << QStringList{exe, "/c", "/s"} << Mode::Configuration;
+    const QString none;
+    QTest::newRow("no argument") << QStringList{exe} << Mode::Configuration << none;
+    QTest::newRow("/s") << QStringList{exe, "/s"} << Mode::Saver << none;
+    QTest::newRow("-S") << QStringList{exe, "-S"} << Mode::Saver << none;
+    QTest::newRow("/S with more text") << QStringList{exe, "/Saver"} << Mode::Saver << none;
+    QTest::newRow("/s:123, a handle the saver does not use")
+        << QStringList{exe, "/s:123"} << Mode::Saver << QStringLiteral("123");
+    QTest::newRow("/P with handle")
+        << QStringList{exe, "/P", "1234"} << Mode::Preview << QStringLiteral("1234");
+    QTest::newRow("/p without handle") << QStringList{exe, "/p"} << Mode::Preview << none;
+    QTest::newRow("/p:handle") << QStringList{exe, "/p:1234"} << Mode::Preview
+                               << QStringLiteral("1234");
+    QTest::newRow("-P:handle") << QStringList{exe, "-P:1234"} << Mode::Preview
+                               << QStringLiteral("1234");
+    QTest::newRow("/p:handle before another argument")
+        << QStringList{exe, "/p:1234", "99"} << Mode::Preview << QStringLiteral("1234");
+    QTest::newRow("/p: with nothing after the colon")
+        << QStringList{exe, "/p:", "99"} << Mode::Preview << none;
+    QTest::newRow("/p:text that is no number")
+        << QStringList{exe, "/p:abc"} << Mode::Preview << QStringLiteral("abc");
+    QTest::newRow("colon not after the letter")
+        << QStringList{exe, "/pv:1", "99"} << Mode::Preview << QStringLiteral("99");
+    QTest::newRow("/c") << QStringList{exe, "/c"} << Mode::Configuration << none;
+    QTest::newRow("/c:handle") << QStringList{exe, "/c:123"} << Mode::Configuration
+                               << QStringLiteral("123");
+    QTest::newRow("/C:handle") << QStringList{exe, "/C:4567"} << Mode::Configuration
+                               << QStringLiteral("4567");
+    QTest::newRow("/c with a separate number")
+        << QStringList{exe, "/c", "123"} << Mode::Configuration << none;
+    QTest::newRow("other letter") << QStringList{exe, "/x"} << Mode::Configuration << none;
+    QTest::newRow("one character s") << QStringList{exe, "s"} << Mode::Configuration << none;
+    QTest::newRow("empty argument") << QStringList{exe, ""} << Mode::Configuration << none;
+    QTest::newRow("second argument ignored")
+        << QStringList{exe, "/c", "/s"} << Mode::Configuration << none;
     // U+0173 lower-cases to itself and shares its low byte with 's'.
-    QTest::newRow("U+0173") << QStringList{exe, QStringLiteral("/\u0173")} << Mode::Configuration;
+    QTest::newRow("U+0173") << QStringList{exe, QStringLiteral("/\u0173")} << Mode::Configuration
+                            << none;
     QTest::newRow("U+0172 lower-cased")
-        << QStringList{exe, QStringLiteral("/\u0172")} << Mode::Configuration;
+        << QStringList{exe, QStringLiteral("/\u0172")} << Mode::Configuration << none;
 }
 
 void TestMode::modeFromArguments()
 {
     QFETCH(QStringList, arguments);
     QFETCH(Mode, mode);
+    QFETCH(QString, handle);
     QCOMPARE(::modeFromArguments(arguments), mode);
+    QCOMPARE(::handleFromArguments(arguments), handle);
 }
 
 QTEST_APPLESS_MAIN(TestMode)

@@ -1,8 +1,9 @@
 // The Win32 side of the checks of the real Lumbo3.scr under wine: what only a Windows program can
 // see. Cross-built with mingw-w64; tst_winsaver runs it in the same wine prefix as the saver.
 //
-//   saverprobe preview page|captioned PROGRAM
-//       Plays the screen-saver host: makes a host window, starts "PROGRAM /p <its handle>", checks
+//   saverprobe preview page|captioned PROGRAM [/p|/p:]
+//       Plays the screen-saver host: makes a host window, starts "PROGRAM /p <its handle>" (or
+//       "PROGRAM /p:<its handle>", the form with a colon), checks
 //       that the saver's window becomes a child of the host's client area at exactly its size
 //       and that no top-level window of the saver shows, then destroys the host and checks that
 //       the saver ends with 0 soon after. Prints every check; the exit code is the number of
@@ -11,15 +12,27 @@
 //       The same with a host that exists but that the system will not let the saver's window
 //       into: a window on another desktop (SetParent fails with access denied, as on Windows).
 //       The saver must end by itself with 1 and show no window.
+//   saverprobe settings PROGRAM
+//       Plays the settings page that opens the saver's settings: makes a window, starts
+//       "PROGRAM /c:<its handle>", checks that the dialog shows owned by that window and centred
+//       on it, then ends it with Escape and checks that it ends with 0.
+//   saverprobe display off|on
+//       Hands every top-level window of Lumbo3.scr the system's notification that the display
+//       went off or came on again, as the system sends it (the setting's data written into the
+//       saver's own memory). Exit code 1 when no window of the saver was found.
 //   saverprobe clipboard FILE.bmp
 //       Writes the image on the clipboard (CF_DIB, as any Windows program pastes it) as a BMP
 //       file; exit code 1 when the clipboard holds no image.
 
+// The power-setting GUIDs are defined here, not only declared.
+#include <initguid.h>
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -37,11 +50,13 @@ void check(bool passed, const std::string &what)
 
 // Starts PROGRAM in preview mode for HOST, as the system's screen-saver page does: the handle in
 // decimal after /p. On failure, FAILURE says what was tried and why it failed.
-bool startPreview(const char *program, HWND host, PROCESS_INFORMATION &process,
-                  std::string &failure)
+bool startWithHandle(const char *program, const std::string &form, HWND host,
+                     PROCESS_INFORMATION &process, std::string &failure)
 {
     const std::string handle = std::to_string(reinterpret_cast<std::uintptr_t>(host));
-    std::string commandLine = std::string("\"") + program + "\" /p " + handle;
+    const bool colon = !form.empty() && form.back() == ':';
+    std::string commandLine
+        = std::string("\"") + program + "\" " + form + (colon ? "" : " ") + handle;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
@@ -147,7 +162,7 @@ RECT clientOnScreen(HWND window)
     return rect;
 }
 
-int runPreview(const std::string &kind, const char *program)
+int runPreview(const std::string &kind, const char *program, const std::string &form)
 {
     if (!registerWindowClass()) {
         std::printf("FAIL: cannot register a window class (error %lu)\n", GetLastError());
@@ -181,7 +196,7 @@ int runPreview(const std::string &kind, const char *program)
 
     PROCESS_INFORMATION process{};
     std::string failure;
-    if (!startPreview(program, host, process, failure)) {
+    if (!startWithHandle(program, form, host, process, failure)) {
         check(false, kind + ": " + failure);
         return failures;
     }
@@ -306,7 +321,7 @@ int runRefusedPreview(const char *program)
 
     PROCESS_INFORMATION process{};
     std::string failure;
-    if (!startPreview(program, other.window, process, failure)) {
+    if (!startWithHandle(program, "/p", other.window, process, failure)) {
         check(false, "refused: " + failure);
         return failures;
     }
@@ -334,6 +349,131 @@ int runRefusedPreview(const char *program)
     std::fflush(stdout);
     // The other desktop's thread still waits for messages: end the whole probe here.
     ExitProcess(UINT(failures));
+}
+
+int runOwnedSettings(const char *program)
+{
+    if (!registerWindowClass()) {
+        std::printf("FAIL: cannot register a window class (error %lu)\n", GetLastError());
+        return 1;
+    }
+    HWND owner = createWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 40, 30, 700, 540);
+    pumpUntil(200);
+    check(owner != nullptr, "settings: owner window created");
+    if (!owner)
+        return failures;
+    PROCESS_INFORMATION process{};
+    std::string failure;
+    if (!startWithHandle(program, "/c:", owner, process, failure)) {
+        check(false, "settings: " + failure);
+        return failures;
+    }
+    CloseHandle(process.hThread);
+
+    HWND dialog = nullptr;
+    const ULONGLONG startDeadline = GetTickCount64() + 60000;
+    while (!dialog && GetTickCount64() < startDeadline && !pumpUntil(50, process.hProcess)) {
+        const std::vector<HWND> shown = visibleTopLevels(process.dwProcessId);
+        if (!shown.empty())
+            dialog = shown.front();
+    }
+    check(dialog != nullptr, "settings: the dialog shows");
+    if (dialog) {
+        // The owner is set once the dialog shows; give it a moment.
+        const ULONGLONG ownerDeadline = GetTickCount64() + 5000;
+        while (GetWindow(dialog, GW_OWNER) != owner && GetTickCount64() < ownerDeadline)
+            pumpUntil(50);
+        check(GetWindow(dialog, GW_OWNER) == owner, "settings: the dialog is owned by the window");
+        RECT ownerRect{};
+        GetWindowRect(owner, &ownerRect);
+        RECT dialogRect{};
+        GetWindowRect(dialog, &dialogRect);
+        const long dx
+            = (dialogRect.left + dialogRect.right) / 2 - (ownerRect.left + ownerRect.right) / 2;
+        const long dy
+            = (dialogRect.top + dialogRect.bottom) / 2 - (ownerRect.top + ownerRect.bottom) / 2;
+        // The dialog's frame, which the library adds around the size it centred, shifts it a
+        // little.
+        check(std::labs(dx) <= 30 && std::labs(dy) <= 30,
+              "settings: the dialog " + rectText(dialogRect) + " is centred on the window "
+                  + rectText(ownerRect));
+
+        // Escape, as a key press reaches the focused dialog.
+        SetForegroundWindow(dialog);
+        PostMessageW(dialog, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        PostMessageW(dialog, WM_KEYUP, VK_ESCAPE, 0xc0010001);
+    }
+    const bool ended = pumpUntil(15000, process.hProcess);
+    DWORD exitCode = STILL_ACTIVE;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    check(ended && exitCode == 0, "settings: Escape ended it with " + std::to_string(exitCode));
+    if (!ended)
+        TerminateProcess(process.hProcess, 99);
+    CloseHandle(process.hProcess);
+    DestroyWindow(owner);
+    std::printf("%d check(s) failed\n", failures);
+    return failures;
+}
+
+struct SaverWindows
+{
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK collectSaverWindow(HWND window, LPARAM data)
+{
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process)
+        return TRUE;
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = MAX_PATH;
+    const bool named = QueryFullProcessImageNameW(process, 0, path, &length);
+    CloseHandle(process);
+    const std::wstring image(path, named ? length : 0);
+    const std::wstring saverName = L"\\lumbo3.scr";
+    std::wstring lower = image;
+    for (wchar_t &c : lower)
+        c = wchar_t(towlower(c));
+    if (IsWindowVisible(window) && lower.size() >= saverName.size()
+        && lower.compare(lower.size() - saverName.size(), saverName.size(), saverName) == 0)
+        reinterpret_cast<SaverWindows *>(data)->windows.push_back(window);
+    return TRUE;
+}
+
+// The notification carries a pointer to the setting: it must point into the saver's memory.
+int sendDisplayState(const std::string &state)
+{
+    const DWORD displayState = state == "on" ? 1 : 0;
+    SaverWindows saver;
+    EnumWindows(collectSaverWindow, LPARAM(&saver));
+    int reached = 0;
+    for (HWND window : saver.windows) {
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId);
+        if (!process)
+            continue;
+        const SIZE_T size = sizeof(POWERBROADCAST_SETTING) + sizeof(DWORD);
+        std::vector<unsigned char> setting(size);
+        auto *header = reinterpret_cast<POWERBROADCAST_SETTING *>(setting.data());
+        header->PowerSetting = GUID_CONSOLE_DISPLAY_STATE;
+        header->DataLength = sizeof(DWORD);
+        std::memcpy(header->Data, &displayState, sizeof displayState);
+        void *remote = VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+        DWORD_PTR result = 0;
+        if (remote && WriteProcessMemory(process, remote, setting.data(), size, nullptr)
+            && SendMessageTimeoutW(window, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+                                   LPARAM(remote), SMTO_ABORTIFHUNG, 10000, &result))
+            ++reached;
+        if (remote)
+            VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+        CloseHandle(process);
+    }
+    std::printf("display %s: told %d of %zu window(s) of the saver\n", state.c_str(), reached,
+                saver.windows.size());
+    return reached > 0 && reached == int(saver.windows.size()) ? 0 : 1;
 }
 
 // A DIB is a BMP file without its 14-byte file header; the pixels follow the info header and,
@@ -385,13 +525,17 @@ int saveClipboard(const char *path)
 int main(int argc, char *argv[])
 {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "preview" && argc == 4)
-        return runPreview(argv[2], argv[3]);
+    if (command == "preview" && (argc == 4 || argc == 5))
+        return runPreview(argv[2], argv[3], argc == 5 ? argv[4] : "/p");
+    if (command == "settings" && argc == 3)
+        return runOwnedSettings(argv[2]);
+    if (command == "display" && argc == 3)
+        return sendDisplayState(argv[2]);
     if (command == "refused" && argc == 3)
         return runRefusedPreview(argv[2]);
     if (command == "clipboard" && argc == 3)
         return saveClipboard(argv[2]);
-    std::printf("usage: saverprobe preview page|captioned PROGRAM | refused PROGRAM | "
-                "clipboard FILE.bmp\n");
+    std::printf("usage: saverprobe preview page|captioned PROGRAM [/p|/p:] | refused PROGRAM | "
+                "settings PROGRAM | display off|on | clipboard FILE.bmp\n");
     return 100;
 }

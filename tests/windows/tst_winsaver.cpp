@@ -1,8 +1,11 @@
-// Lumbo3.scr itself, from the folder that ships for Windows (scripts/build-windows.sh), run under
-// wine on this test's private virtual display: saver mode with the animation and its endings, the
-// settings dialog, and preview mode inside real Win32 hosts. What only a Windows program can see
+// Lumbo3.scr itself, as scripts/build-windows.sh makes it, copied alone into the system folder of
+// a fresh wine prefix and run there on this test's private virtual display: it needs no library
+// beside it, saver mode shows the animation and ends as it should, the settings dialog, and
+// preview mode inside real Win32 hosts. What only a Windows program can see
 // (window parents and styles, the clipboard) is checked by saverprobe.exe in the same wine prefix.
 // One wine prefix serves the whole run; it is made at the start and removed at the end.
+
+#include "wineprefix.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -22,92 +25,8 @@ constexpr int toolTimeoutMs = 20000;
 // Time given to the saver to react wrongly (end early) before checking that it did not.
 constexpr int settleMs = 2500;
 
-// Wine takes Unix paths for the program it starts; a Windows program is given its own path form.
-QString windowsPath(const QString &path)
-{
-    return QStringLiteral("Z:") + QDir::toNativeSeparators(path).replace(QLatin1Char('/'), "\\");
-}
-
-class WinePrefix
-{
-public:
-    bool create(QString *error)
-    {
-        if (!directory.isValid()) {
-            *error = QStringLiteral("no temporary folder");
-            return false;
-        }
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("WINEPREFIX"), directory.path());
-        environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
-        // No prompts for Mono or Gecko, no menu entries: nothing here needs them.
-        environment.insert(QStringLiteral("WINEDLLOVERRIDES"),
-                           QStringLiteral("mscoree,mshtml,winemenubuilder.exe="));
-        // The server stays between the runs of this test, and goes by itself 30 s after the
-        // last one even if the test is killed. Started first: it is the prefix's only server.
-        return run(QStringLiteral("wineserver"), {QStringLiteral("-p30")}, 30000, nullptr, error)
-            && run(QStringLiteral("wineboot"), {QStringLiteral("--init")}, 300000, nullptr, error);
-    }
-
-    ~WinePrefix()
-    {
-        if (!environment.isEmpty()) {
-            QString ignored;
-            run(QStringLiteral("wineserver"), {QStringLiteral("-k")}, 30000, nullptr, &ignored);
-            run(QStringLiteral("wineserver"), {QStringLiteral("-w")}, 30000, nullptr, &ignored);
-        }
-    }
-
-    void start(QProcess &process, const QString &program, const QStringList &arguments) const
-    {
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral("wine"), QStringList(program) + arguments);
-    }
-
-    // Runs a program to its end within the time given; its exit code goes to `exitCode` when
-    // that is wanted, else anything but 0 is an error.
-    bool run(const QString &program, const QStringList &arguments, int timeoutMs, int *exitCode,
-             QString *error, QByteArray *output = nullptr) const
-    {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, arguments);
-        if (!process.waitForFinished(timeoutMs)) {
-            process.kill();
-            process.waitForFinished(5000);
-            *error = QStringLiteral("%1 did not finish within %2 s")
-                         .arg(program)
-                         .arg(timeoutMs / 1000);
-            return false;
-        }
-        if (output)
-            *output = process.readAll();
-        if (exitCode) {
-            *exitCode = process.exitCode();
-            return process.exitStatus() == QProcess::NormalExit;
-        }
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-            *error = QStringLiteral("%1 %2 failed: %3")
-                         .arg(program, arguments.join(QLatin1Char(' ')),
-                              QString::fromLocal8Bit(process.readAll()));
-            return false;
-        }
-        return true;
-    }
-
-    // A Windows program of the test, run in this prefix.
-    bool runWindows(const QString &program, const QStringList &arguments, int *exitCode,
-                    QByteArray *output, QString *error) const
-    {
-        return run(QStringLiteral("wine"), QStringList(program) + arguments, 180000, exitCode,
-                   error, output);
-    }
-
-private:
-    QTemporaryDir directory;
-    QProcessEnvironment environment;
-};
+// Where a user puts a saver by hand: the system folder, with nothing of ours beside it.
+const QString installedSaver = QStringLiteral("C:\\windows\\system32\\Lumbo3.scr");
 
 // The whole virtual screen as it shows now.
 QImage grabScreen()
@@ -257,9 +176,11 @@ private slots:
     void initTestCase();
     void cleanup();
 
+    void importsOnlySystemLibraries();
     void saverDrawsCopiesAndEndsOnKey();
     void saverEndings_data();
     void saverEndings();
+    void displayOffHoldsFrames();
     void settingsDialog_data();
     void settingsDialog();
     void previewInHost_data();
@@ -275,6 +196,7 @@ private:
     bool xdotool(const QStringList &arguments);
 
     WinePrefix wine;
+    QStringList freshSystemFiles; // lower-cased, as Windows compares file names
     QProcess saver;
     QTemporaryDir workDir;
 };
@@ -289,6 +211,36 @@ void TestWinSaver::initTestCase()
     booting.start();
     QVERIFY2(wine.create(&error), qPrintable(error));
     qInfo("wine prefix made in %lld ms", booting.elapsed());
+
+    const QDir system(wine.systemFolder());
+    for (const QString &name : system.entryList(QDir::Files))
+        freshSystemFiles.append(name.toLower());
+    QVERIFY2(!freshSystemFiles.isEmpty(), qPrintable(system.path()));
+    QVERIFY(QFile::copy(saverProgram, system.filePath(QStringLiteral("Lumbo3.scr"))));
+}
+
+// Every library the program loads is one that every Windows has: a fresh prefix's system folder
+// holds it. Qt or the compiler's runtime would have to come along, and a saver is one file.
+void TestWinSaver::importsOnlySystemLibraries()
+{
+    QProcess objdump;
+    objdump.start(QStringLiteral("x86_64-w64-mingw32-objdump"),
+                  {QStringLiteral("-p"), saverProgram});
+    QVERIFY(objdump.waitForFinished(toolTimeoutMs));
+    QCOMPARE(objdump.exitCode(), 0);
+    QStringList imported;
+    for (const QByteArray &line : objdump.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("\tDLL Name: "))
+            imported.append(QString::fromLatin1(line.mid(11).trimmed()));
+    }
+    qInfo("imports %s", qPrintable(imported.join(QLatin1Char(' '))));
+    QVERIFY(imported.contains(QStringLiteral("KERNEL32.dll"), Qt::CaseInsensitive));
+    QStringList missing;
+    for (const QString &library : imported) {
+        if (!freshSystemFiles.contains(library.toLower()))
+            missing.append(library);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
 }
 
 void TestWinSaver::cleanup()
@@ -313,7 +265,7 @@ bool TestWinSaver::xdotool(const QStringList &arguments)
 
 void TestWinSaver::startSaver(const QStringList &arguments)
 {
-    wine.start(saver, saverProgram, arguments);
+    wine.start(saver, installedSaver, arguments);
     QVERIFY2(saver.waitForStarted(toolTimeoutMs), "wine did not start");
 }
 
@@ -406,8 +358,52 @@ void TestWinSaver::saverDrawsCopiesAndEndsOnKey()
     QVERIFY2(chroma >= 0.75 * screenChroma && chroma <= 1.33 * screenChroma,
              "the copied frame's colours are not the screen's");
 
+    // How long the picture stays after the key, and how long the process: a figure, not a
+    // check (the machine is shared).
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("a")}));
+    QElapsedTimer afterKey;
+    afterKey.start();
+    while (afterKey.elapsed() < exitTimeoutMs && litPercent(grabScreen()) > 5.0)
+        QTest::qWait(20);
+    qInfo("the saver's picture was gone from the screen %lld ms after the key", afterKey.elapsed());
     expectEnd("a key");
+}
+
+// While the system reports the display off, the saver draws nothing: the picture stands still.
+// When the display comes back on, it moves again.
+void TestWinSaver::displayOffHoldsFrames()
+{
+    startSaver({QStringLiteral("/s")});
+    waitForAnimation();
+    if (QTest::currentTestFailed())
+        return;
+
+    auto tellDisplay = [this](const char *state) {
+        int exitCode = -1;
+        QByteArray output;
+        QString error;
+        const bool ran
+            = wine.runWindows(probeProgram, {QStringLiteral("display"), QString::fromLatin1(state)},
+                              &exitCode, &output, &error);
+        qInfo("%s", output.trimmed().constData());
+        return ran && exitCode == 0;
+    };
+    QVERIFY2(tellDisplay("off"), "the saver's windows did not take the notification");
+    // A frame under way may still land; after that nothing changes.
+    QTest::qWait(1000);
+    const QImage held = grabScreen();
+    QTest::qWait(2000);
+    const double changed = differingPercent(held, grabScreen());
+    qInfo("with the display off, %.2f%% of the pixels changed in 2 s", changed);
+    QVERIFY2(changed < 0.1, "the saver went on drawing with the display off");
+    expectRunning("the display going off ended the saver");
+
+    QVERIFY2(tellDisplay("on"), "the saver's windows did not take the notification");
+    waitForAnimation();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("a")}));
+    expectEnd("a key after the display came back");
 }
 
 void TestWinSaver::saverEndings_data()
@@ -451,6 +447,8 @@ void TestWinSaver::settingsDialog_data()
     QTest::newRow("/c, the OK button") << QStringList{QStringLiteral("/c")} << true;
     QTest::newRow("no argument, Escape") << QStringList() << false;
     QTest::newRow("no argument, the OK button") << QStringList() << true;
+    QTest::newRow("/c:HANDLE of no window, Escape")
+        << QStringList{QStringLiteral("/c:123456789")} << false;
 }
 
 // The dialog shows with its live preview and ends with 0 on Escape and on its OK button, the
@@ -505,15 +503,24 @@ void TestWinSaver::settingsDialog()
 
 void TestWinSaver::previewInHost_data()
 {
-    QTest::addColumn<QStringList>("probeArguments");
+    QTest::addColumn<QStringList>("probeArguments"); // the program's path goes in at %1
     QTest::addColumn<QByteArray>("message"); // what the saver must say on standard error
+    const QString saver = QStringLiteral("%1");
     QTest::newRow("the preview area of a settings page")
-        << QStringList{QStringLiteral("preview"), QStringLiteral("page")} << QByteArray();
+        << QStringList{QStringLiteral("preview"), QStringLiteral("page"), saver} << QByteArray();
+    QTest::newRow("the preview area, /p:HANDLE")
+        << QStringList{QStringLiteral("preview"), QStringLiteral("page"), saver,
+                       QStringLiteral("/p:")}
+        << QByteArray();
     QTest::newRow("a top-level window with border and caption")
-        << QStringList{QStringLiteral("preview"), QStringLiteral("captioned")} << QByteArray();
+        << QStringList{QStringLiteral("preview"), QStringLiteral("captioned"), saver}
+        << QByteArray();
     // SetParent refuses a window on another desktop: the saver says so and ends with 1.
     QTest::newRow("a host that refuses the window")
-        << QStringList{QStringLiteral("refused")} << QByteArray("refused the preview");
+        << QStringList{QStringLiteral("refused"), saver} << QByteArray("refused the preview");
+    // /c:HANDLE: the settings dialog owned by the host's window and centred on it.
+    QTest::newRow("settings owned by a window, /c:HANDLE")
+        << QStringList{QStringLiteral("settings"), saver} << QByteArray();
 }
 
 // saverprobe.exe plays the host and checks the saver's window from the Windows side.
@@ -521,11 +528,11 @@ void TestWinSaver::previewInHost()
 {
     QFETCH(QStringList, probeArguments);
     QFETCH(QByteArray, message);
+    probeArguments.replaceInStrings(QStringLiteral("%1"), installedSaver);
     int failures = -1;
     QByteArray output;
     QString error;
-    QVERIFY2(wine.runWindows(probeProgram, probeArguments << windowsPath(saverProgram), &failures,
-                             &output, &error),
+    QVERIFY2(wine.runWindows(probeProgram, probeArguments, &failures, &output, &error),
              qPrintable(error));
     std::fputs(output.constData(), stdout);
     QVERIFY2(failures == 0, "see the FAIL lines above");
@@ -538,8 +545,11 @@ void TestWinSaver::previewRefusesHandle_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<int>("waitMs"); // the program's own wait for a host before it gives up
     QTest::newRow("missing handle") << QStringList{QStringLiteral("/p")} << 2 << 0;
+    QTest::newRow("missing handle after the colon") << QStringList{QStringLiteral("/p:")} << 2 << 0;
     QTest::newRow("a handle of no window")
         << QStringList{QStringLiteral("/p"), QStringLiteral("123456789")} << 1 << 3000;
+    QTest::newRow("/p:HANDLE of no window")
+        << QStringList{QStringLiteral("/p:123456789")} << 1 << 3000;
 }
 
 // Each with a message on standard error and its exit code, and within its own start-up time (the

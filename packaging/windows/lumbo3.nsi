@@ -1,0 +1,99 @@
+; The Windows installer of Lumbo3. It puts Lumbo3.scr into the system folder, where Windows looks
+; for screen savers, registers an uninstaller under Add/Remove Programs and, unless the user
+; unticks it, makes Lumbo3 the current screen saver. A 64-bit installer, so that neither the
+; system folder nor the registry is redirected. Runs silently with /S, as does its uninstaller.
+; cmake/windows-installer.cmake runs it:
+;   makensis -DVERSION=1.0.0 -DPROGRAM=Lumbo3.scr -DLICENCE=licence.txt -DOUTFILE=setup.exe lumbo3.nsi
+
+Unicode true
+Target amd64-unicode
+
+!include LogicLib.nsh
+!include FileFunc.nsh
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumbo3"
+!define DESKTOP_KEY "Control Panel\Desktop"
+!define SAVER_FILE "Lumbo3.scr"
+; The exit code of a refusal: Windows' "access denied".
+!define ACCESS_DENIED 5
+
+Name "Lumbo3"
+OutFile "${OUTFILE}"
+RequestExecutionLevel admin
+; The uninstaller's own folder; the saver itself goes to the system folder.
+InstallDir "$PROGRAMFILES64\Lumbo3"
+LicenseData "${LICENCE}"
+ShowInstDetails show
+ShowUninstDetails show
+
+Page license
+Page components
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
+
+; Both refuse before they change anything when they cannot write the system folder (a user who
+; is no administrator), rather than stop half-way. With /S the message box answers itself.
+!macro RefuseWithoutSystemFolder un
+Function ${un}RefuseWithoutSystemFolder
+    ClearErrors
+    FileOpen $0 "$SYSDIR\Lumbo3-rights-check.tmp" w
+    ${If} ${Errors}
+        MessageBox MB_OK|MB_ICONSTOP "Lumbo3 cannot be installed or removed without the rights to change $SYSDIR. Run this as an administrator." /SD IDOK
+        SetErrorLevel ${ACCESS_DENIED}
+        Quit
+    ${EndIf}
+    FileClose $0
+    Delete "$SYSDIR\Lumbo3-rights-check.tmp"
+FunctionEnd
+!macroend
+!insertmacro RefuseWithoutSystemFolder ""
+!insertmacro RefuseWithoutSystemFolder "un."
+
+Function .onInit
+    SetRegView 64
+    Call RefuseWithoutSystemFolder
+FunctionEnd
+
+Section "Lumbo3 screen saver" SectionSaver
+    SectionIn RO
+    SetOutPath "$SYSDIR"
+    File "/oname=${SAVER_FILE}" "${PROGRAM}"
+
+    SetOutPath "$INSTDIR"
+    WriteUninstaller "$INSTDIR\uninstall.exe"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Lumbo3 screen saver"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$SYSDIR\${SAVER_FILE},0"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    SectionGetSize ${SectionSaver} $0
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+SectionEnd
+
+Section "Make Lumbo3 the current screen saver" SectionCurrent
+    WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" "$SYSDIR\${SAVER_FILE}"
+    WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" "1"
+SectionEnd
+
+Function un.onInit
+    SetRegView 64
+    Call un.RefuseWithoutSystemFolder
+FunctionEnd
+
+Section "Uninstall"
+    Delete "$SYSDIR\${SAVER_FILE}"
+    ; Another saver the user chose since stays chosen; Lumbo3, now gone, does not.
+    ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+    ${GetFileName} "$0" $1
+    ${If} $1 == "${SAVER_FILE}"
+        DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+        WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" "0"
+    ${EndIf}
+    DeleteRegKey HKLM "${UNINSTALL_KEY}"
+    Delete "$INSTDIR\uninstall.exe"
+    RMDir "$INSTDIR"
+SectionEnd
