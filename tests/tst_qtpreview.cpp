@@ -62,9 +62,9 @@ public:
         takeMappedOnDesktop();
     }
 
-    // Waits until another client creates a top-level window larger than a pixel: a program
-    // making the window it shows (Qt's own helper windows are a single pixel). False when none
-    // comes in time.
+    // Waits until another client creates a top-level window larger than a few pixels: a program
+    // making the window it shows (Qt's own helper windows, made at its start, are 1 or 3 pixels
+    // wide). False when none comes in time.
     bool waitForWindowCreated(int timeoutMs)
     {
         QElapsedTimer clock;
@@ -77,8 +77,8 @@ public:
                     const auto *create = reinterpret_cast<xcb_create_notify_event_t *>(event);
                     const bool ours
                         = (create->window & ~setup->resource_id_mask) == setup->resource_id_base;
-                    found = create->parent == screen->root && !ours
-                        && (create->width > 1 || create->height > 1);
+                    found = create->parent == screen->root && !ours && create->width > 8
+                        && create->height > 8;
                 }
                 std::free(event);
                 if (found)
