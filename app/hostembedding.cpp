@@ -42,6 +42,11 @@ bool waitForHost(const QString &handle)
     return HostWindow::exists(host);
 }
 
+bool hostExists(const QString &handle)
+{
+    return HostWindow::exists(readHandle(handle));
+}
+
 bool embedInHost(QWidget *window, const QString &handle)
 {
     const qint64 host = readHandle(handle);

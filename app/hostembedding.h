@@ -15,6 +15,9 @@ class QWidget;
 // sized from a rectangle that was never read.
 bool waitForHost(const QString &handle);
 
+// Whether the handle names a window that exists now.
+bool hostExists(const QString &handle);
+
 // Makes `window` a frameless child of the host's window, at the host's origin with the size of
 // its client area as it is now (later changes of the host are not followed), and from then on
 // ends the application once the host window is gone. False when the host refuses the window:

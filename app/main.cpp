@@ -58,7 +58,13 @@ int runPreview(const QStringList &arguments)
         insideHost = embedInHost(preview.get(), handle);
     }
     // A window the host refuses would show up on its own in a corner of the desktop: it is
-    // never shown, and deleting it takes its native window away again.
+    // never shown, and deleting it takes its native window away again. A host that went away
+    // meanwhile refused nothing: it ended the preview, as it does later by going.
+    if (!insideHost && !hostExists(handle)) {
+        std::fprintf(stderr, "%s: the host window \"%s\" went before the preview could show\n",
+                     qPrintable(name), qPrintable(printable(handle)));
+        return 0;
+    }
     if (!insideHost) {
         std::fprintf(stderr, "%s: the host window \"%s\" refused the preview\n", qPrintable(name),
                      qPrintable(printable(handle)));

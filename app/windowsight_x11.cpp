@@ -35,6 +35,18 @@ bool toWindow(std::int64_t handle, xcb_window_t *window)
     return true;
 }
 
+// A reply, or null when the server answered with an error. Errors of requests that are waited
+// for are taken here; left to Qt, they would come out as warnings.
+template<typename Reply, typename Cookie>
+Reply *replyOf(Reply *(*takeReply)(xcb_connection_t *, Cookie, xcb_generic_error_t **),
+               xcb_connection_t *conn, Cookie cookie)
+{
+    xcb_generic_error_t *error = nullptr;
+    Reply *reply = takeReply(conn, cookie, &error);
+    std::free(error);
+    return reply;
+}
+
 // The followed windows, each with whether the server last called it fully covered.
 std::map<xcb_window_t, bool> &followed()
 {
@@ -86,14 +98,14 @@ void askForVisibility(xcb_connection_t *conn, xcb_window_t window, uint32_t even
 QRect rectangleOnRoot(xcb_connection_t *conn, xcb_window_t window)
 {
     xcb_get_geometry_reply_t *geometry
-        = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
+        = replyOf(xcb_get_geometry_reply, conn, xcb_get_geometry(conn, window));
     if (!geometry)
         return {};
     const xcb_window_t root = geometry->root;
     const QSize size(geometry->width, geometry->height);
     std::free(geometry);
-    xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
-        conn, xcb_translate_coordinates(conn, window, root, 0, 0), nullptr);
+    xcb_translate_coordinates_reply_t *origin = replyOf(
+        xcb_translate_coordinates_reply, conn, xcb_translate_coordinates(conn, window, root, 0, 0));
     if (!origin)
         return {};
     const QRect rectangle(QPoint(origin->dst_x, origin->dst_y), size);
@@ -110,16 +122,17 @@ bool meetsLitOutput(xcb_connection_t *conn, xcb_window_t window, const QRect &re
     if (!randr || !randr->present)
         return true;
     xcb_randr_get_screen_resources_current_reply_t *resources
-        = xcb_randr_get_screen_resources_current_reply(
-            conn, xcb_randr_get_screen_resources_current(conn, window), nullptr);
+        = replyOf(xcb_randr_get_screen_resources_current_reply, conn,
+                  xcb_randr_get_screen_resources_current(conn, window));
     if (!resources)
         return true;
     const int crtcCount = xcb_randr_get_screen_resources_current_crtcs_length(resources);
     const xcb_randr_crtc_t *crtcs = xcb_randr_get_screen_resources_current_crtcs(resources);
     bool lit = crtcCount == 0;
     for (int i = 0; i < crtcCount && !lit; ++i) {
-        xcb_randr_get_crtc_info_reply_t *crtc = xcb_randr_get_crtc_info_reply(
-            conn, xcb_randr_get_crtc_info(conn, crtcs[i], resources->config_timestamp), nullptr);
+        xcb_randr_get_crtc_info_reply_t *crtc
+            = replyOf(xcb_randr_get_crtc_info_reply, conn,
+                      xcb_randr_get_crtc_info(conn, crtcs[i], resources->config_timestamp));
         if (!crtc)
             continue;
         const bool on = crtc->mode != XCB_NONE && crtc->num_outputs > 0;
@@ -143,7 +156,7 @@ void follow(std::int64_t window)
     noteVisibility();
     followed().emplace(id, false);
     xcb_get_window_attributes_reply_t *attributes
-        = xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, id), nullptr);
+        = replyOf(xcb_get_window_attributes_reply, conn, xcb_get_window_attributes(conn, id));
     if (!attributes)
         return;
     askForVisibility(conn, id, attributes->your_event_mask);
@@ -167,7 +180,7 @@ bool canBeSeen(std::int64_t window)
     if (!toWindow(window, &id))
         return false;
     xcb_get_window_attributes_reply_t *attributes
-        = xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, id), nullptr);
+        = replyOf(xcb_get_window_attributes_reply, conn, xcb_get_window_attributes(conn, id));
     if (!attributes)
         return false;
     const bool viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;

@@ -63,6 +63,33 @@ public:
         takeMappedOnDesktop();
     }
 
+    // Waits until another client creates a top-level window larger than a few pixels: a program
+    // making the window it shows (Qt's own helper windows, made at its start, are 1 or 3 pixels
+    // wide). False when none comes in time.
+    bool waitForWindowCreated(int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const xcb_setup_t *setup = xcb_get_setup(conn);
+        while (clock.elapsed() < timeoutMs) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(conn)) {
+                bool found = false;
+                if ((event->response_type & 0x7f) == XCB_CREATE_NOTIFY) {
+                    const auto *create = reinterpret_cast<xcb_create_notify_event_t *>(event);
+                    const bool ours
+                        = (create->window & ~setup->resource_id_mask) == setup->resource_id_base;
+                    found = create->parent == screen->root && !ours && create->width > 8
+                        && create->height > 8;
+                }
+                std::free(event);
+                if (found)
+                    return true;
+            }
+            QThread::msleep(5);
+        }
+        return false;
+    }
+
     // Windows of other clients mapped as top-level windows since the last call.
     QVector<xcb_window_t> takeMappedOnDesktop()
     {
@@ -167,6 +194,8 @@ private slots:
     void followsHost();
     void ignoresInput();
     void waitsForLateHost();
+    void hostGoesEarly_data();
+    void hostGoesEarly();
     void refusesHandle_data();
     void refusesHandle();
     void xscreensaverHack_data();
@@ -368,6 +397,50 @@ void TestQtPreview::waitsForLateHost()
                               embedTimeoutMs);
 
     endByDestroyingHost(host, preview);
+}
+
+void TestQtPreview::hostGoesEarly_data()
+{
+    QTest::addColumn<int>("afterStartMs");
+    for (const int ms : {100, 300, 500, 700, 900})
+        QTest::newRow(qPrintable(QStringLiteral("%1 ms after the start").arg(ms))) << ms;
+}
+
+// A host that goes away while the preview is still getting ready, before or just after taking
+// it in, ended the preview: it refused nothing. The program ends with 0, says so if it never
+// showed, and leaves no window of its own on the desktop. The host goes at the given time after
+// the start, but never before the program has made its window, which it does once it has found
+// the host: a host gone before it was ever seen is a handle that names no window.
+void TestQtPreview::hostGoesEarly()
+{
+    QFETCH(int, afterStartMs);
+
+    const xcb_window_t host = display.createHost(QRect(30, 30, 240, 180));
+    display.takeMappedOnDesktop();
+    QElapsedTimer sinceStart;
+    QProcess preview;
+    // A desktop session has a runtime folder; without one Qt adds a line of its own.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+    preview.setProcessEnvironment(environment);
+    preview.start(executable, {"/p", QString::number(host)});
+    sinceStart.start();
+    QVERIFY(display.waitForWindowCreated(embedTimeoutMs));
+    const qint64 left = afterStartMs - sinceStart.elapsed();
+    if (left > 0)
+        QThread::msleep(ulong(left));
+    display.destroy(host);
+    qInfo("host destroyed %lld ms after the start", sinceStart.elapsed());
+
+    QVERIFY(preview.waitForFinished(exitTimeoutMs));
+    const QByteArray errors = preview.readAllStandardError();
+    QCOMPARE(preview.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(preview.exitCode() == 0, errors.constData());
+    // Qt may also warn of requests on its window that went with the host.
+    QVERIFY2(!errors.contains("refused"), errors.constData());
+    if (errors.contains(QString("\"%1\"").arg(host).toLatin1()))
+        QVERIFY2(errors.contains("went before the preview could show"), errors.constData());
+    QCOMPARE(display.takeMappedOnDesktop(), QVector<xcb_window_t>());
 }
 
 void TestQtPreview::refusesHandle_data()

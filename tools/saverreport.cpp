@@ -3,9 +3,12 @@
 // CPU time per second of wall time of each thread of the process (the main thread runs the
 // event loop, our code, Qt, and the GL driver's own share of set-up and presenting; Mesa's
 // llvmpipe-N threads execute the shaders), resident memory at the start and the end, and any GL
-// error raised in the windows' contexts (read after every frame).
+// error raised in the windows' contexts (read after every frame). With --unseen, the windows are
+// put out of sight after the warm-up and measured so: covered by a window of another client
+// above them all, or with every output of the display turned off (and on again at the end).
 //
 //   saver-report [--seconds N] [--warmup N] [--interval N] [--shader F.glsl]
+//                [--unseen covered|outputs-off]
 //
 // Run it on a display of the size to measure, e.g. tests/with-display.sh (1920x1080).
 
@@ -20,13 +23,18 @@
 #include <QMap>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSharedPointer>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -94,6 +102,79 @@ public:
     using QtDvd::passCount;
 };
 
+// A window of another client over the whole screen, kept above by overriding redirection; it goes
+// with the connection.
+class Cover
+{
+public:
+    Cover()
+        : conn(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(conn))
+            return;
+        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+        const xcb_window_t window = xcb_generate_id(conn);
+        const uint32_t values[] = {screen->black_pixel, 1};
+        xcb_create_window(conn, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0,
+                          screen->width_in_pixels, screen->height_in_pixels, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(conn, window);
+        xcb_flush(conn);
+    }
+    ~Cover() { xcb_disconnect(conn); }
+
+private:
+    xcb_connection_t *conn;
+};
+
+int runXrandr(const QStringList &arguments, QByteArray *output = nullptr)
+{
+    QProcess xrandr;
+    xrandr.start(QStringLiteral("xrandr"), arguments);
+    if (!xrandr.waitForFinished(10000))
+        return -1;
+    if (output)
+        *output = xrandr.readAllStandardOutput();
+    return xrandr.exitCode();
+}
+
+// Every output that is on, turned off; on again as it was when this goes.
+class OutputsOff
+{
+public:
+    OutputsOff()
+    {
+        QByteArray query;
+        runXrandr({QStringLiteral("--query")}, &query);
+        // "NAME connected [primary] WxH+X+Y ..."
+        const QRegularExpression on(
+            QStringLiteral("^(\\S+) connected (?:primary )?(\\d+x\\d+)\\+(\\d+)\\+(\\d+)"),
+            QRegularExpression::MultilineOption);
+        auto match = on.globalMatch(QString::fromLocal8Bit(query));
+        QStringList off;
+        while (match.hasNext()) {
+            const QRegularExpressionMatch output = match.next();
+            restore << QStringLiteral("--output") << output.captured(1) << QStringLiteral("--mode")
+                    << output.captured(2) << QStringLiteral("--pos")
+                    << output.captured(3) + QLatin1Char('x') + output.captured(4);
+            off << QStringLiteral("--output") << output.captured(1) << QStringLiteral("--off");
+        }
+        if (off.isEmpty() || runXrandr(off) != 0)
+            std::fprintf(stderr, "saver-report: could not turn the outputs off\n");
+        runXrandr({QStringLiteral("--query")});
+    }
+    ~OutputsOff()
+    {
+        if (!restore.isEmpty())
+            runXrandr(restore);
+        runXrandr({QStringLiteral("--query")});
+    }
+
+private:
+    QStringList restore;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -114,11 +195,21 @@ int main(int argc, char *argv[])
     const QCommandLineOption shaderOption(
         QStringLiteral("shader"), QStringLiteral("Fragment shader instead of the shipped one."),
         QStringLiteral("F.glsl"));
-    parser.addOptions({secondsOption, warmupOption, intervalOption, shaderOption});
+    const QCommandLineOption unseenOption(
+        QStringLiteral("unseen"),
+        QStringLiteral("Measure the windows out of sight: covered, or outputs-off."),
+        QStringLiteral("how"));
+    parser.addOptions({secondsOption, warmupOption, intervalOption, shaderOption, unseenOption});
     parser.process(app);
     const int seconds = parser.value(secondsOption).toInt();
     const int warmup = parser.value(warmupOption).toInt();
     const int interval = parser.value(intervalOption).toInt();
+    const QString unseen = parser.value(unseenOption);
+    if (!unseen.isEmpty() && unseen != QLatin1String("covered")
+        && unseen != QLatin1String("outputs-off")) {
+        std::fprintf(stderr, "saver-report: --unseen is covered or outputs-off\n");
+        return 2;
+    }
     if (seconds < 1 || warmup < 0 || interval < 1) {
         std::fprintf(stderr, "saver-report: bad --seconds, --warmup or --interval\n");
         return 2;
@@ -166,15 +257,27 @@ int main(int argc, char *argv[])
     QMap<int, ThreadTimes> startTimes;
     double lastMark = 0;
 
+    // The windows look at their sight a few times a second: a second after they went out of
+    // sight, nothing is left over from before.
+    std::unique_ptr<Cover> cover;
+    std::unique_ptr<OutputsOff> outputsOff;
+    const int hideMs = unseen.isEmpty() ? 0 : 1000;
     QTimer::singleShot(warmup * 1000, &app, [&] {
+        if (unseen == QLatin1String("covered"))
+            cover = std::make_unique<Cover>();
+        else if (unseen == QLatin1String("outputs-off"))
+            outputsOff = std::make_unique<OutputsOff>();
+    });
+    QTimer::singleShot(warmup * 1000 + hideMs, &app, [&] {
         wall.start();
         startFrames = lastFrames = frames;
         startRss = statusKb("VmRSS");
         startTimes = threadTimes();
         const QSize size = windows.first()->size();
-        std::printf("saver mode, %d window(s), first %dx%d in %d pass(es); after %d s of warm-up: "
-                    "%lld frames, resident %ld kB\n",
+        std::printf("saver mode, %d window(s), first %dx%d in %d pass(es)%s; after %d s of "
+                    "warm-up: %lld frames, resident %ld kB\n",
                     int(windows.size()), size.width(), size.height(), windows.first()->passCount(),
+                    unseen.isEmpty() ? "" : qPrintable(QStringLiteral(", unseen (%1)").arg(unseen)),
                     warmup, frames, startRss);
         std::fflush(stdout);
 
@@ -195,6 +298,8 @@ int main(int argc, char *argv[])
     const double elapsed = wall.nsecsElapsed() / 1e9;
     const QMap<int, ThreadTimes> endTimes = threadTimes();
     const long endRss = statusKb("VmRSS");
+    cover.reset();
+    outputsOff.reset();
 
     std::printf("\nover %.1f s: %.2f frames/s shown, %lld GL errors\n", elapsed,
                 (frames - startFrames) / elapsed, glErrors);
