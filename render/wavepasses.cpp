@@ -16,9 +16,10 @@
 
 namespace {
 
-// The grid has at least this many rows: 67 points to a ripple's wavelength, so that reading
-// between them stays within a step of colour even where the glints are sharpest.
-constexpr int gridRows = 270;
+// The grid has at least this many rows: 54 points to a ripple's wavelength, so that reading
+// between them stays within two steps of colour but for a few pixels a frame where the glints are
+// sharpest (every fifth pixel at 1080 rows; every fourth would cost pass 1 two thirds more).
+constexpr int gridRows = 216;
 
 // Grid steps around a contact's spot within which the waves are worked out in full.
 constexpr int spotReach = 2;

@@ -521,7 +521,7 @@ vec2 pixelPosition()
 // Everything the waves give a pixel changes slowly across the screen: fronts 0.7 screen units
 // wide, two waves per unit, features a quarter of the screen across. Where the GL offers float
 // render targets, the widget therefore draws in two passes. The first works the waves out on a
-// grid of every n-th pixel on each axis (every fourth at 1080 rows), one texel per grid point,
+// grid of every n-th pixel on each axis (every fifth at 1080 rows), one texel per grid point,
 // the texel's centre on the pixel's centre, and the grid reaching the last row and column of
 // pixels or past them. The second draws every pixel: the waves read bilinearly from the grid, the
 // light and the gamma per pixel. It is built twice: without the logo for the whole screen, and
