@@ -1,14 +1,17 @@
 #include "glsupport.h"
+#include "hackplace.h"
 #include "hostembedding.h"
 #include "mode.h"
 #include "platformstart.h"
 #include "printable.h"
+#include "qtdvd.h"
 #include "qtplain.h"
 #include "qtpreview.h"
 #include "qtsettings.h"
 #include "saverwindows.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <cstdio>
 #include <memory>
@@ -66,6 +69,50 @@ int runPreview(const QStringList &arguments)
     return QApplication::exec();
 }
 
+// The animation in a window of the program's own: resizable, or frameless over the whole desktop
+// (every screen) in place of the root window that hacks of old drew on. It ends when it is
+// closed or the process is ended (XScreenSaver sends SIGTERM); input does not end it.
+int runOwnWindow(bool wholeScreen)
+{
+    std::unique_ptr<QWidget> window;
+    if (openGlUsable())
+        window = std::make_unique<QtDvd>(nullptr);
+    else
+        window = std::make_unique<QtPlain>(nullptr);
+    window->setWindowTitle(QStringLiteral("Lumbo3"));
+    if (wholeScreen) {
+        window->setWindowFlags(Qt::FramelessWindowHint);
+        window->setGeometry(QGuiApplication::primaryScreen()->virtualGeometry());
+    } else {
+        window->resize(800, 450);
+    }
+    window->show();
+    return QApplication::exec();
+}
+
+// Run as the XScreenSaver hack: XScreenSaver's conventions for where to draw (see HackPlace).
+int runHack(const QStringList &arguments)
+{
+    const QString name = printable(QCoreApplication::applicationName());
+    const HackPlace place = hackPlace(arguments, qEnvironmentVariable("XSCREENSAVER_WINDOW"));
+    for (const QString &argument : place.notUnderstood) {
+        std::fprintf(stderr, "%s: ignores \"%s\", which it does not understand\n", qPrintable(name),
+                     qPrintable(printable(argument)));
+    }
+    switch (place.kind) {
+    case HackPlace::Kind::HostWindow:
+        return runPreview({arguments.at(0), QStringLiteral("/p"), QString::number(place.window)});
+    case HackPlace::Kind::OwnWindow:
+        return runOwnWindow(false);
+    case HackPlace::Kind::WholeScreen:
+        return runOwnWindow(true);
+    case HackPlace::Kind::Nowhere:
+        break;
+    }
+    std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(printable(place.problem)));
+    return 2;
+}
+
 // Started from the host's settings page ("/c:HANDLE"), the dialog belongs to that window: it
 // stays above it, centred on it. A handle of no window leaves the dialog on its own.
 int runConfiguration(const QString &ownerHandle)
@@ -88,6 +135,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     startGuard.finish();
     const QStringList arguments = QCoreApplication::arguments();
+    if (startedAsHack(argv[0]))
+        return runHack(arguments);
 
     switch (modeFromArguments(arguments)) {
     case Mode::Saver:

@@ -2,8 +2,11 @@
 
 namespace {
 
+// Noncharacters are no text at all: U+FFFE is a byte order mark read the wrong way round.
 bool needsEscape(char32_t code)
 {
+    if (QChar::isNonCharacter(code))
+        return true;
     switch (QChar::category(code)) {
     case QChar::Other_Control:
     case QChar::Other_Format:

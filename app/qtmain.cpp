@@ -1,6 +1,7 @@
 #include "qtmain.h"
 
 #include "saverinput.h"
+#include "sightwatch.h"
 
 QtMain::QtMain(QWidget *parent)
     : QtDvd(parent)
@@ -13,4 +14,5 @@ QtMain::QtMain(QWidget *parent)
         frame.reinterpretAsFormat(QImage::Format_RGB32);
         return frame.convertToFormat(QImage::Format_RGB888);
     });
+    new SightWatch(this);
 }

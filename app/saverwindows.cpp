@@ -4,7 +4,6 @@
 #include "qtmain.h"
 #include "qtplain.h"
 #include "saverinput.h"
-#include "sighthold.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -50,12 +49,8 @@ void SaverWindows::hideAll()
 
 QWidget *SaverWindows::createWindow()
 {
-    if (openGlUsable()) {
-        auto *window = new QtMain(nullptr);
-        // No frames while nobody can see them, such as with the display off.
-        new SightHold(window);
-        return window;
-    }
+    if (openGlUsable())
+        return new QtMain(nullptr);
     // Without GL the screen is covered in black all the same, and input ends the saver as it
     // would end the animation; S copies the black picture.
     auto *window = new QtPlain(nullptr);

@@ -5,6 +5,7 @@
 #include "qtabout.h"
 #include "qtdvd.h"
 #include "qtplain.h"
+#include "sightwatch.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -33,10 +34,14 @@ QtSettings::QtSettings(QWidget *parent)
 
     // The group's layout moves the preview into the group box. Without GL a plain dark area
     // takes its place, so that the dialog is still painted whole.
-    if (openGlUsable())
-        preview = new QtDvd(this);
-    else
+    // The live preview stops drawing while the dialog cannot be seen.
+    if (openGlUsable()) {
+        auto *animation = new QtDvd(this);
+        new SightWatch(animation);
+        preview = animation;
+    } else {
         preview = new QtPlain(this);
+    }
 
     auto *groupLayout = new QGridLayout(group);
     groupLayout->addWidget(buildDateLabel);

@@ -1,5 +1,7 @@
 #include "qtplain.h"
 
+#include "sizehints.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -14,12 +16,12 @@ QtPlain::QtPlain(QWidget *parent)
 // The same hints as the render widget's, so that the settings dialog keeps its layout.
 QSize QtPlain::minimumSizeHint() const
 {
-    return QSize(logicalDpiX() * 3 / 2, logicalDpiY());
+    return animationMinimumSize(*this);
 }
 
 QSize QtPlain::sizeHint() const
 {
-    return minimumSizeHint() * 2.0;
+    return animationPreferredSize(*this);
 }
 
 void QtPlain::paintEvent(QPaintEvent *event)

@@ -8,6 +8,7 @@ packages=(
     cmake g++ make pkg-config
     qtbase5-dev libx11-dev libxcb1-dev     # Qt 5.15 with its GL classes; xcb for the preview layer
     libqt5x11extras5-dev                   # Qt's own X connection, which the preview layer uses
+    libxcb-randr0-dev                      # which outputs are on, for windows nobody can see
     xvfb xauth libgl1-mesa-dri             # a virtual display with software GL
     xdotool xclip                          # X input and clipboard, for the run script too
     dpkg-dev file                          # the .deb: dpkg-shlibdeps works out its dependencies
@@ -23,6 +24,8 @@ if [ "${1:-}" = "--tests" ]; then
         imagemagick   # scales and crops the icon's images (scripts/make-icon.sh)
         clang-format
         xscreensaver desktop-file-utils libxml2-utils # the installed saver under XScreenSaver
+        lintian man-db                # the package checked as Debian checks it, its manual pages
+        mate-screensaver dbus-daemon libglib2.0-bin   # the installed saver under MATE's saver
     )
 fi
 

@@ -26,14 +26,15 @@ uniform vec2 iPeriodicTime;
 
 // ---- Constants ------------------------------------------------------------------------------
 
-// The motion.
-const vec2 directionWeights = vec2(9.0, 16.0); // times screenSize, normalised: the direction
-const float speedDivisor = 1.5;                // screen units travelled = iTime / 1.5
-const float logoScale = 0.1;                   // screen units per logo unit
-const vec2 logoHalfExtent = vec2(2.0, 0.85);   // in logo units
-const vec2 startOffset = vec2(0.5, 0.5);       // unfolded position at time 0
-const int crossingsDrawn = 5;                  // the most recent contact and four before it
-const float nudge = 0.00001;                   // screen units back past a crossing
+// The motion. Its constants come from the widget, defined before this source, from the same place
+// as the widget's own copy of the path (render/logopath.h): the two cannot drift apart.
+const vec2 directionWeights = vec2(MOTION_DIRECTION_WEIGHT_X, MOTION_DIRECTION_WEIGHT_Y);
+const float speedDivisor = MOTION_SPEED_DIVISOR; // screen units travelled = iTime / 1.5
+const float logoScale = MOTION_LOGO_SCALE;       // screen units per logo unit
+const vec2 logoHalfExtent = vec2(MOTION_LOGO_HALF_EXTENT_X, MOTION_LOGO_HALF_EXTENT_Y);
+const vec2 startOffset = vec2(MOTION_START_OFFSET);
+const int crossingsDrawn = MOTION_CROSSINGS_DRAWN; // the most recent contact and four before it
+const float nudge = MOTION_NUDGE;                  // screen units back past a crossing
 const float sampleOffset = 0.8;                // divided by H: the two neighbouring samples
 
 // The waves.
@@ -46,7 +47,7 @@ const vec3 paletteA = vec3(0.5, 0.5, 0.5);
 const vec3 paletteB = vec3(0.5, 0.5, 0.5);
 const vec3 paletteC = vec3(1.0, 1.0, 1.0);
 const vec3 paletteD = vec3(0.0, 0.33, 0.67);
-const float contactLife = 3.0;      // hitDist at which a contact's waves are gone
+const float contactLife = MOTION_CONTACT_LIFE; // hitDist at which a contact's waves are gone
 const float frontBandOutside = 0.2; // the waves fade in across this band outside the front
 const float frontBandInside = 0.5;  // ... and this one inside it
 const float innerFade = 4.0;        // screen units inside the front at which they have died away
@@ -66,11 +67,11 @@ const float fresnelExponent = 5.0;    // taken by multiplication
 const float diffuseGain = 5.0;
 const float ambient = 0.2;
 const float specularGain = 5.0;
-const float gammaExponent = 1.0 / 1.5;
 const float alphaScale = 0.3;
 
 // The logo.
-const vec2 logoReach = vec2(2.5, 1.3); // logo units from its centre: its shapes, and a margin
+// Logo units from its centre: its shapes, and a margin. The widget draws the logo within them.
+const vec2 logoReach = vec2(MOTION_LOGO_REACH_X, MOTION_LOGO_REACH_Y);
 const float logoFarAway = 1000.0;       // logo units: an edge nowhere near
 
 // ---- Quantities of the whole frame ----------------------------------------------------------
@@ -434,18 +435,60 @@ void addWaves(vec2 p)
     }
 }
 
+// Every contact, live or gone, gives the surface a faint slope away from the centre, so that a
+// surface without waves still has a normal; its rise to the neighbouring samples is worked out as
+// for the waves.
+void addFlatSlope(vec2 p)
+{
+    float r = length(p);
+    vec2 grow = sampleStep * (2.0 * p + sampleStep);
+    waveHeight += float(crossingsDrawn) * flatSlope * r;
+    waveRise += float(crossingsDrawn) * flatSlope * grow / (sqrt(r * r + grow) + r);
+}
+
 // ---- The picture ----------------------------------------------------------------------------
+
+// Each channel to the power 1 / 1.5, within 0.4 of a step of colour where it can show, from 0 to
+// 1 (more is white anyway). On a software GL pow costs a logarithm and an exponential per
+// channel, a sixth of a frame; this costs two roots and a division. From y0 = x^(3/4), within
+// 37 % of x^(2/3) down to a step of colour, one Halley step for y^3 = x^2 gives y0 (y0^3 + 2 x^2)
+// / (2 y0^3 + x^2), whose error is about the cube of y0's.
+vec3 gammaCorrected(vec3 colour)
+{
+    vec3 x = clamp(colour, 1e-6, 1.0);
+    vec3 y0 = x * inversesqrt(sqrt(x));
+    vec3 y3 = y0 * y0 * y0;
+    vec3 x2 = x * x;
+    return y0 * (y3 + 2.0 * x2) / (2.0 * y3 + x2);
+}
+
+// How much of the pixel the logo covers: 1 inside, falling to 0 one derivative width outside its
+// contour. Its shapes are worked out only near it: for whole 2 x 2 groups of pixels, the groups
+// across which the derivative width is taken, so that it is exact wherever the logo shows.
+// Elsewhere the edge is far away and the same for the whole group, which leaves no coverage. The
+// surface pass is also built without the logo; the widget then draws the logo's surroundings
+// again with it.
+float logoCoverage(vec2 p)
+{
+#ifdef LOGO_ABSENT
+    return 0.0;
+#else
+    vec2 logoCentre = (flip(unfoldedPosition()) - 0.5) * area;
+    vec2 groupCentre = (2.0 * (floor(gl_FragCoord.xy * 0.5) * 2.0 + 1.0) - vec2(iWidth, iHeight))
+        * pixelSize;
+    vec2 fromLogo = abs(groupCentre - logoCentre) * (1.0 / logoScale);
+    float edge = logoFarAway;
+    if (fromLogo.x < logoReach.x && fromLogo.y < logoReach.y)
+        edge = logoDistance((p - logoCentre) * (1.0 / logoScale));
+    return 1.0 - clamp(edge / fwidth(edge), 0.0, 1.0);
+#endif
+}
 
 // The pixel's colour and alpha from the waves there: the lit surface, the logo on top, gamma.
 vec4 picture(vec2 p)
 {
-    // Every contact, live or gone, gives the surface a faint slope away from the centre, so that
-    // a surface without waves still has a normal; its rise to the neighbouring samples is worked
-    // out as for the waves.
-    float r = length(p);
-    vec2 grow = sampleStep * (2.0 * p + sampleStep);
-    float height = waveHeight + float(crossingsDrawn) * flatSlope * r;
-    vec2 rise = waveRise + float(crossingsDrawn) * flatSlope * grow / (sqrt(r * r + grow) + r);
+    float height = waveHeight;
+    vec2 rise = waveRise;
 
     // The surface's normal from its slope over the step to the neighbouring samples, leaning at
     // most 45 degrees toward falling height.
@@ -459,21 +502,11 @@ vec4 picture(vec2 p)
     vec3 baseColour = clamp(vec3(1.0) - waveTint, 0.0, 1.0) * (1.0 / baseColourDivisor);
     vec3 colour = lighting(baseColour, normal, p);
 
-    // The logo on top in flat white, its edge softened over about one pixel. Its shapes are
-    // worked out only near it: for whole 2 x 2 groups of pixels, the groups across which the
-    // derivative width is taken, so that it is exact wherever the logo shows. Elsewhere the
-    // edge is far away and the same for the whole group, which leaves no coverage.
-    vec2 logoCentre = (flip(unfoldedPosition()) - 0.5) * area;
-    vec2 groupCentre = (2.0 * (floor(gl_FragCoord.xy * 0.5) * 2.0 + 1.0) - vec2(iWidth, iHeight))
-        * pixelSize;
-    vec2 fromLogo = abs(groupCentre - logoCentre) * (1.0 / logoScale);
-    float edge = logoFarAway;
-    if (fromLogo.x < logoReach.x && fromLogo.y < logoReach.y)
-        edge = logoDistance((p - logoCentre) * (1.0 / logoScale));
-    float coverage = 1.0 - clamp(edge / fwidth(edge), 0.0, 1.0);
+    // The logo on top in flat white, its edge softened over about one pixel.
+    float coverage = logoCoverage(p);
     colour = colour * (1.0 - coverage) + coverage;
 
-    colour = pow(colour, vec3(gammaExponent));
+    colour = gammaCorrected(colour);
     return vec4(colour, (height * 0.5 + 0.5) * alphaScale);
 }
 
@@ -491,13 +524,15 @@ vec2 pixelPosition()
 // grid of every n-th pixel on each axis (every fourth at 1080 rows), one texel per grid point,
 // the texel's centre on the pixel's centre, and the grid reaching the last row and column of
 // pixels or past them. The second draws every pixel: the waves read bilinearly from the grid, the
-// light, the logo and the gamma per pixel. Only next to a contact's spot on the screen edge,
-// where the distance to the contact comes to a point that no interpolation can follow, are the
-// waves worked out again: the widget draws those few pixels once more in one pass.
+// light and the gamma per pixel. It is built twice: without the logo for the whole screen, and
+// with it for the box around the logo, which the widget draws again under the scissor (the logo's
+// shapes would otherwise cost every pixel, as a software GL skips no branch). Only next to a
+// contact's spot on the screen edge, where the distance to the contact comes to a point that no
+// interpolation can follow, are the waves worked out again: the widget draws those few pixels
+// once more in one pass.
 
-// The grid has at least this many rows: 67 points to a ripple's wavelength, so that reading
-// between them stays within a step of colour even where the glints are sharpest.
-const float waveGridRows = 270.0;
+// The grid has at least this many rows (defined by the widget, render/wavepasses.cpp).
+const float waveGridRows = WAVE_GRID_ROWS;
 
 // Pixels between grid points, on each axis.
 float waveGridStep()
@@ -513,13 +548,16 @@ vec2 waveGridSize()
 
 #if defined(WAVE_FIELD_PASS)
 
-// The first pass: the waves at this grid point's pixel. Their height and rise go to the first
-// target, their tint to the second.
+// The first pass: the waves at this grid point's pixel, and the flat slope, which is smooth
+// enough to read from the grid too. Their height and rise go to the first target, their tint to
+// the second.
 void main()
 {
     setUpFrame();
     vec2 pixel = (gl_FragCoord.xy - 0.5) * waveGridStep() + 0.5;
-    addWaves((2.0 * pixel - vec2(iWidth, iHeight)) * pixelSize);
+    vec2 p = (2.0 * pixel - vec2(iWidth, iHeight)) * pixelSize;
+    addWaves(p);
+    addFlatSlope(p);
     gl_FragData[0] = vec4(waveHeight, waveRise, 0.0);
     gl_FragData[1] = vec4(waveTint, 0.0);
 }
@@ -529,9 +567,10 @@ void main()
 uniform sampler2D iWaveField; // the first pass's height and rise
 uniform sampler2D iWaveTint;  // ... and tint
 
-// The second pass: every pixel, with the waves read bilinearly from the grid. The widget then
-// draws the few pixels around each contact's spot again in one pass, where the distance to the
-// contact comes to a tip that the grid cannot follow.
+// The second pass: every pixel, with the waves read bilinearly from the grid; with the logo only
+// where the widget draws its box. The widget then draws the few pixels around each contact's spot
+// again in one pass, where the distance to the contact comes to a tip that the grid cannot
+// follow.
 void main()
 {
     setUpFrame();
@@ -552,6 +591,7 @@ void main()
     setUpFrame();
     vec2 p = pixelPosition();
     addWaves(p);
+    addFlatSlope(p);
     gl_FragColor = picture(p);
 }
 

@@ -392,7 +392,8 @@ void TestAnimation::surfaceWithoutWaves()
         }
 
     const QByteArray source = wavesOff
-        ? replaced(fragment, "const float contactLife = 3.0;", "const float contactLife = 1e-6;")
+        ? replaced(fragment, "const float contactLife = MOTION_CONTACT_LIFE;",
+                   "const float contactLife = 1e-6;")
         : fragment;
     const QImage frame = render(source, size, iTime);
     QVERIFY(!frame.isNull());

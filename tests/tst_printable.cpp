@@ -34,7 +34,18 @@ void TestPrintable::printable_data()
     QTest::newRow("backslash") << "C:\\a\\n"
                                << "C:\\\\a\\\\n";
     QTest::newRow("text turned around") << QStringLiteral("abc\u202Edef") << "abc\\u{202e}def";
+    // Everything that breaks a line, or hides, or turns text around, is escaped by its kind.
     QTest::newRow("line separator") << QStringLiteral("a\u2028b") << "a\\u{2028}b";
+    QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << "a\\u{2029}b";
+    QTest::newRow("next line, vertical tab, form feed") << QString("a") + QChar(0x85) + "b\vc\fd"
+                                                        << "a\\x85b\\x0bc\\x0cd";
+    QTest::newRow("marks and isolates that turn text around")
+        << QStringLiteral("a\u200Eb\u2067c\u061Cd") << "a\\u{200e}b\\u{2067}c\\u{061c}d";
+    QTest::newRow("byte order mark and zero width space inside")
+        << QStringLiteral("a\uFEFFb\u200Bc") << "a\\u{feff}b\\u{200b}c";
+    QTest::newRow("invisible tag beyond 16 bits")
+        << QString::fromUcs4(U"a\U000E0041b") << "a\\u{e0041}b";
+    QTest::newRow("noncharacters") << QStringLiteral("a\uFFFEb\uFDD0c") << "a\\u{fffe}b\\u{fdd0}c";
     QTest::newRow("lone surrogate") << QString(QChar(0xd800)) + "x"
                                     << "\\u{d800}x";
 }

@@ -1,6 +1,7 @@
 // Preview mode against real host windows: the test plays the screen-saver host with plain X
-// windows of its own and runs the real executable with "/p <handle>", or through the
-// XScreenSaver wrapper. Nothing here looks at the picture, only at where the preview sits.
+// windows of its own and runs the real executable with "/p <handle>", or as the XScreenSaver
+// hack (the link lumbo3 beside it). Nothing here looks at the picture, only at where the preview
+// sits.
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -10,7 +11,7 @@
 namespace {
 
 const QString executable = QStringLiteral(LUMBO_EXECUTABLE);
-const QString wrapper = QStringLiteral(LUMBO_SOURCE_DIR "/scripts/lumbo3-xscreensaver");
+const QString hackLink = QFileInfo(executable).absolutePath() + QStringLiteral("/lumbo3");
 
 // Long enough for a start on a busy machine; the program's own wait for a host is a few seconds.
 constexpr int embedTimeoutMs = 30000;
@@ -168,8 +169,8 @@ private slots:
     void waitsForLateHost();
     void refusesHandle_data();
     void refusesHandle();
-    void xscreensaverWrapper_data();
-    void xscreensaverWrapper();
+    void xscreensaverHack_data();
+    void xscreensaverHack();
 
 private:
     // The single window the preview put into the host, once it is there and mapped.
@@ -444,54 +445,56 @@ void TestQtPreview::refusesHandle()
     QCOMPARE(display.takeMappedOnDesktop(), QVector<xcb_window_t>());
 }
 
-void TestQtPreview::xscreensaverWrapper_data()
+void TestQtPreview::xscreensaverHack_data()
 {
-    QTest::addColumn<bool>("variableSet");
     // The host's id goes in for %1 in lower-case hex padded to eight digits, for %2 in
-    // upper-case hex, for %3 in decimal.
+    // upper-case hex, for %3 in decimal, in the variable and the arguments alike.
+    QTest::addColumn<bool>("variableSet");
     QTest::addColumn<QString>("variable");
+    QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message"); // empty when the preview must embed
 
-    QTest::newRow("as XScreenSaver writes it") << true << "0x%2" << QString();
-    QTest::newRow("padded lower-case hex, 0X") << true << "0X%1" << QString();
-    QTest::newRow("not set") << false << QString() << "XSCREENSAVER_WINDOW is not set";
-    QTest::newRow("empty") << true << QString() << "XSCREENSAVER_WINDOW is not set";
-    QTest::newRow("decimal") << true << "%3"
-                             << "not a window id in hex";
-    QTest::newRow("trailing text") << true << "0x%1 junk"
-                                   << "not a window id in hex";
-    QTest::newRow("over 32 bits") << true << "0x100%1"
-                                  << "not a window id in hex";
+    // XScreenSaver's programs often carry -root; the window variable decides all the same.
+    const QStringList root{"-root"};
+    QTest::newRow("as XScreenSaver writes it") << true << "0x%2" << root << QString();
+    QTest::newRow("padded lower-case hex, 0X") << true << "0X%1" << root << QString();
+    QTest::newRow("decimal") << true << "%3" << QStringList() << QString();
+    QTest::newRow("-window-id") << false << QString() << QStringList{"-window-id", "0x%1"}
+                                << QString();
+    QTest::newRow("not set") << false << QString() << QStringList() << "nowhere to draw";
+    QTest::newRow("empty") << true << QString() << QStringList() << "nowhere to draw";
+    QTest::newRow("trailing text") << true << "0x%1 junk" << root << "not a window id";
+    QTest::newRow("over 32 bits") << true << "0x100%1" << root << "not a window id";
 }
 
-void TestQtPreview::xscreensaverWrapper()
+void TestQtPreview::xscreensaverHack()
 {
     QFETCH(bool, variableSet);
     QFETCH(QString, variable);
+    QFETCH(QStringList, arguments);
     QFETCH(QString, message);
 
     const xcb_window_t host = display.createHost(QRect(20, 30, 320, 240));
     hosts.append(host);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LUMBO3", executable);
-    environment.remove("XSCREENSAVER_WINDOW");
-    if (variableSet) {
-        const QString id = QString("%1").arg(host, 8, 16, QChar('0'));
-        QString value = variable;
-        value.replace("%1", id)
+    const auto withHost = [host](QString text) {
+        return text.replace("%1", QString("%1").arg(host, 8, 16, QChar('0')))
             .replace("%2", QString::number(host, 16).toUpper())
             .replace("%3", QString::number(host));
-        environment.insert("XSCREENSAVER_WINDOW", value);
-    }
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("XSCREENSAVER_WINDOW");
+    if (variableSet)
+        environment.insert("XSCREENSAVER_WINDOW", withHost(variable));
+    for (QString &argument : arguments)
+        argument = withHost(argument);
     QProcess hack;
     hack.setProcessEnvironment(environment);
-    // XScreenSaver's programs often carry -root; the window variable decides all the same.
-    hack.start(wrapper, {"-root"});
+    hack.start(hackLink, arguments);
 
     if (!message.isEmpty()) {
         QVERIFY(hack.waitForFinished(exitTimeoutMs));
         QCOMPARE(hack.exitStatus(), QProcess::NormalExit);
-        QVERIFY(hack.exitCode() != 0);
+        QCOMPARE(hack.exitCode(), 2);
         const QString errors = QString::fromLocal8Bit(hack.readAllStandardError());
         QVERIFY2(errors.contains(message), qPrintable(errors));
         QVERIFY(display.children(host).isEmpty());
@@ -503,7 +506,7 @@ void TestQtPreview::xscreensaverWrapper()
     QVERIFY(child);
     QTRY_COMPARE_WITH_TIMEOUT(display.geometry(child), QRect(0, 0, 320, 240), embedTimeoutMs);
 
-    // XScreenSaver ends a hack with SIGTERM; the wrapper has exec'd, so the program gets it.
+    // XScreenSaver ends a hack with SIGTERM.
     QElapsedTimer sinceTerminated;
     hack.terminate();
     sinceTerminated.start();

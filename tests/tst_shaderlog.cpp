@@ -5,15 +5,16 @@
 #include <QOpenGLShaderProgram>
 #include <QtTest>
 
-// The shader failure log, "Lumbo2.log" beside the executable. This source is built four times,
+// The shader failure log, "Lumbo2.log" beside the executable. This source is built five times,
 // each with other shaders in its bundle (LUMBO_PROBE_BUNDLE): none at all, a fragment shader
-// that does not compile, and the working stand-ins twice, once run on a GL that offers no shaders
-// at all (Mesa told to hide them). Each build lives in a folder of its own, so that their logs do
+// that does not compile, one that compiles for the whole picture in one pass but not for the two
+// passes, and the working stand-ins twice, once run on a GL that offers no shaders at all (Mesa
+// told to hide them). Each build lives in a folder of its own, so that their logs do
 // not meet when the tests run side by side.
 
 namespace {
 
-enum class Bundle { Missing, Broken, Good, NoShaderSupport };
+enum class Bundle { Missing, Broken, PassesBroken, Good, NoShaderSupport };
 constexpr Bundle bundle = Bundle::LUMBO_PROBE_BUNDLE;
 
 QString logPath()
@@ -87,6 +88,13 @@ void TestShaderLog::log()
         log.close();
     }
 
+    // Drawing in one pass for want of the two is said in one line on standard error.
+    if (bundle == Bundle::PassesBroken)
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^Lumbo3 draws in one pass, as two passes cannot "
+                               "be had: their shaders could not be built: \\S.*$"));
+
     QtDvd widget;
     widget.resize(96, 64);
     QSignalSpy frames(&widget, &QOpenGLWidget::frameSwapped);
@@ -126,8 +134,10 @@ void TestShaderLog::log()
         QCOMPARE(readLog(), program->log().toUtf8());
         QVERIFY2(isAllWhite(widget.grabFramebuffer()), "with no program the area is plain white");
         break;
+    case Bundle::PassesBroken:
     case Bundle::Good:
-        // A working program writes nothing and leaves an earlier log as it was.
+        // A working program writes nothing and leaves an earlier log as it was, also when it
+        // draws in one pass because the two could not be built.
         QVERIFY(program->isLinked());
         QVERIFY(!isAllWhite(widget.grabFramebuffer()));
         if (earlierLog.isEmpty()) {

@@ -86,6 +86,7 @@ private slots:
     void followsScreens();
     void focusTaken_data();
     void focusTaken();
+    void screensChangingUnderThePointer();
 
 private:
     bool send(SaverDriver &saver, const Inputs &inputs);
@@ -222,6 +223,13 @@ void TestTwoScreens::focusTaken_data()
     // The release then goes to the other window: the saver never sees Alt let go by itself.
     QTest::newRow("Alt held, then another client takes it")
         << Inputs{{"keydown", "alt"}, {"windowfocus", "--sync", "other"}} << true;
+    // Gone for longer than the library waits before it calls the focus lost (0.4 s), but back
+    // before the saver's grace (0.5 s more) is over, as when windows setting up their GL at the
+    // start hold the news of the focus back: the saver looks again and runs on.
+    QTest::newRow("another client takes it for a moment")
+        << Inputs{{"windowfocus", "--sync", "other", "sleep", "0.65", "windowfocus", "--sync",
+                   "saver0"}}
+        << false;
 }
 
 void TestTwoScreens::focusTaken()
@@ -242,6 +250,40 @@ void TestTwoScreens::focusTaken()
         QVERIFY(saver.xdotool({"mousemove", "100", "500", "click", "1"}));
     }
     QVERIFY2(saver.waitForExit(), "the saver is still running");
+    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(saver.exitCode(), 0);
+}
+
+// The server keeps the pointer on an output that is on: switching the one under it off, or
+// shrinking it, moves the pointer, and the window under it gets that as a mouse move. Those moves
+// are the system's, not the user's, and never end the saver, however many rounds of changes come;
+// a key still does.
+void TestTwoScreens::screensChangingUnderThePointer()
+{
+    const QList<QStringList> round = {
+        {"--output", "DUMMY1", "--off"},
+        {"--output", "DUMMY1", "--mode", "640x480", "--right-of", "DUMMY0"},
+        {"--output", "DUMMY0", "--mode", "640x480"},
+        {"--output", "DUMMY0", "--mode", "800x600"},
+    };
+    constexpr int rounds = 20;
+
+    SaverDriver saver;
+    QVERIFY(saver.start(2));
+    QVERIFY(saver.copyFrame());
+    // On the second monitor, near the first one's right edge: every change moves the pointer.
+    QVERIFY(saver.move(1000, 300));
+    for (int i = 0; i < rounds; ++i) {
+        for (const QStringList &change : round)
+            QVERIFY2(xrandr(change), qPrintable(QStringLiteral("round %1").arg(i + 1)));
+        QVERIFY2(saver.isRunning(), qPrintable(QStringLiteral("ended in round %1").arg(i + 1)));
+    }
+    QVERIFY(saver.waitForWindows({{0, 0, 800, 600}, {800, 0, 640, 480}}));
+    // Everything the changes sent has been handled, and the saver still runs.
+    QVERIFY2(saver.sync(), "the saver ended");
+
+    QVERIFY(saver.xdotool({"key", "x"}));
+    QVERIFY2(saver.waitForExit(), "a key did not end the saver");
     QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
     QCOMPARE(saver.exitCode(), 0);
 }

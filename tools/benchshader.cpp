@@ -10,7 +10,8 @@
 //   bench-shader [--size WxH] [--samples N] [--frames N] [--time T] [--step S] [A.glsl [B.glsl]]
 //
 // A shader given as "shipped" (or none given) is the program's own drawing, in as many passes as
-// the GL allows; any other is a fragment shader file drawn in one pass.
+// the GL allows; any other is a fragment shader file drawn in one pass, or, given as
+// "passes:FILE", drawn as the program draws its own (a variant of the shipped shader).
 
 #include "framerenderer.h"
 
@@ -72,6 +73,7 @@ struct Shader
 {
     QString name;
     QByteArray source; // empty: the shipped drawing
+    FrameRenderer::Passes passes = FrameRenderer::Passes::One;
 };
 
 double median(std::vector<double> values)
@@ -151,12 +153,16 @@ int main(int argc, char *argv[])
             shaders.push_back({QStringLiteral("shipped"), QByteArray()});
             continue;
         }
-        QFile file(arg);
+        const QString passesPrefix = QStringLiteral("passes:");
+        const bool asShipped = arg.startsWith(passesPrefix);
+        QFile file(asShipped ? arg.mid(passesPrefix.size()) : arg);
         if (!file.open(QIODevice::ReadOnly)) {
             std::fprintf(stderr, "bench-shader: cannot read %s\n", qPrintable(arg));
             return 2;
         }
-        shaders.push_back({arg, file.readAll()});
+        shaders.push_back(
+            {arg, file.readAll(),
+             asShipped ? FrameRenderer::Passes::WhereAvailable : FrameRenderer::Passes::One});
     }
 
     // Each widget builds its programs when it draws its first frame; that frame, untimed, also
@@ -166,7 +172,7 @@ int main(int argc, char *argv[])
     for (size_t v = 0; v < shaders.size(); ++v) {
         views.push_back(std::make_unique<FrameRenderer>(samples));
         if (!shaders[v].source.isEmpty())
-            views.back()->useShaderSources(vertex, shaders[v].source, FrameRenderer::Passes::One);
+            views.back()->useShaderSources(vertex, shaders[v].source, shaders[v].passes);
         Marks *frameMarks = &marks[v];
         views.back()->onPassFinished([frameMarks](int) { frameMarks->at.push_back(now()); });
         bool ok = false;

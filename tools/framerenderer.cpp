@@ -24,7 +24,7 @@ QImage FrameRenderer::render(const QSize &size, double iTime)
 {
     if (size.isEmpty())
         return {};
-    freezeTime(iTime);
+    drawingSeams().frozenTime = iTime;
     resize(size);
     if (!isVisible())
         show();
@@ -34,6 +34,17 @@ QImage FrameRenderer::render(const QSize &size, double iTime)
     if (frame.isNull() || frame.size() != size * devicePixelRatioF())
         return {};
     return frame.convertToFormat(QImage::Format_RGB32);
+}
+
+void FrameRenderer::useShaderSources(const QByteArray &vertex, const QByteArray &fragment,
+                                     Passes passes)
+{
+    drawingSeams().sources = DrawingSeams::Sources{vertex, fragment, passes};
+}
+
+void FrameRenderer::onPassFinished(std::function<void(int)> handler)
+{
+    drawingSeams().passFinished = std::move(handler);
 }
 
 bool FrameRenderer::shadersLinked() const

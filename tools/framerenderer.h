@@ -30,10 +30,12 @@ public:
 
     // Other shaders for this renderer, handed to the widget before its first frame: a fragment
     // shader written for both passes like the bundle's, or any other in one pass.
-    using QtDvd::Passes;
-    using QtDvd::useShaderSources;
-    // The passes a frame is drawn in, and a call after each; see QtDvd.
-    using QtDvd::onPassFinished;
+    using Passes = DrawingSeams::Passes;
+    void useShaderSources(const QByteArray &vertex, const QByteArray &fragment,
+                          Passes passes = Passes::WhereAvailable);
+    // A call after each pass of every frame, with the pass's number from 1 (see DrawingSeams).
+    void onPassFinished(std::function<void(int pass)> handler);
+    // The passes a frame is drawn in; see QtDvd.
     using QtDvd::passCount;
 
     // A shader source of the program's own bundle, such as ":/fragment.glsl"; empty when the

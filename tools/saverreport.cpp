@@ -87,7 +87,8 @@ public:
             return;
         QFile vertex(QStringLiteral(":/vertex.glsl"));
         vertex.open(QIODevice::ReadOnly);
-        useShaderSources(vertex.readAll(), fragment, Passes::One);
+        drawingSeams().sources
+            = DrawingSeams::Sources{vertex.readAll(), fragment, DrawingSeams::Passes::One};
     }
 
     using QtDvd::passCount;

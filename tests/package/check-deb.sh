@@ -11,10 +11,7 @@ need dpkg-deb dpkg
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-(cd "$build" && cpack -G DEB -B "$work") >"$work/cpack.log" 2>&1 \
-    || { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
-deb=$work/lumbo3_${version}_$(dpkg --print-architecture).deb
-[ -f "$deb" ] || fail "cpack made no $(basename "$deb"): $(cd "$work" && echo *.deb)"
+deb=$(make_deb "$build" "$work" "$version")
 
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = lumbo3 ] || fail "Package: $(field Package)"
@@ -40,10 +37,11 @@ mapfile -t expected < <(package_files)
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' >"$work/contents"
 check_file_list "$(basename "$deb")" "$work/contents" "${expected[@]}"
 dpkg-deb --contents "$deb" >"$work/modes"
-for program in "usr/$bindir/Lumbo3" "usr/$libexecdir/xscreensaver/lumbo3"; do
-    grep -Eq "^-rwxr-xr-x root/root .* \./$program$" "$work/modes" \
-        || fail "$program is not an executable of root's: $(grep "$program" "$work/modes")"
-done
+program=usr/$bindir/Lumbo3 hack=usr/$libexecdir/xscreensaver/lumbo3
+grep -Eq "^-rwxr-xr-x root/root .* \./$program$" "$work/modes" \
+    || fail "$program is not an executable of root's: $(grep "$program" "$work/modes")"
+grep -Eq "^lrwxrwxrwx root/root .* \./$hack -> \.\./\.\./$bindir/Lumbo3$" "$work/modes" \
+    || fail "$hack is not a link to Lumbo3: $(grep "$hack" "$work/modes")"
 # The entry names the hack where the package puts it, whatever the build's own prefix.
 mkdir "$work/unpacked"
 dpkg-deb --extract "$deb" "$work/unpacked"

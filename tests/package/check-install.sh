@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build tree into a DESTDIR and checks what lands there: exactly the saver's files in
-# their places (no tests, no tools), the programs executable, the XScreenSaver description, the
-# desktop entry for MATE, the icons, and the hack finding the installed Lumbo3 by itself.
+# their places (no tests, no tools), the program executable, the XScreenSaver description, the
+# desktop entry for MATE, the icons, the hack a relative link to the installed Lumbo3, the
+# copyright file with LICENSE's text, and the changelog and manual pages compressed and readable.
 #   check-install.sh BUILD_DIR BINDIR LIBEXECDIR DATADIR   (the install directories, relative)
 set -euo pipefail
 build=$1 bindir=$2 libexecdir=$3 datadir=$4
@@ -11,6 +12,7 @@ for tool in xmllint desktop-file-validate file; do
 done
 need icotool icoutils
 need compare imagemagick
+need man man-db
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -48,25 +50,38 @@ for size in 16 32 48 64 128 256; do
         || fail "$icon differs from the $size-pixel image of lumbo3.ico in $differing pixels"
 done
 
-# The hack runs the installed Lumbo3 with XScreenSaver's window in decimal, not one from PATH,
-# unless LUMBO3 names another. Stand-ins that print how they were called take the programs'
-# places.
-hack=$root/usr/$libexecdir/xscreensaver/lumbo3
-mkdir "$work/path"
-for standIn in "$root/usr/$bindir/Lumbo3" "$work/path/Lumbo3" "$work/other"; do
-    printf '#!/bin/sh\necho "$(readlink -f "$0")" "$@"\n' >"$standIn"
-    chmod +x "$standIn"
+# The hack is a relative link to the installed Lumbo3, so that it works wherever the tree lies.
+hack=usr/$libexecdir/xscreensaver/lumbo3
+[ -L "$root/$hack" ] && [[ $(readlink "$root/$hack") != /* ]] \
+    || fail "$hack is not a relative link: $(ls -l "$root/$hack")"
+[ "$(readlink -f "$root/$hack")" = "$root/usr/$bindir/Lumbo3" ] \
+    || fail "$hack leads to $(readlink -f "$root/$hack"), not the installed Lumbo3"
+
+# The copyright file is machine-readable and holds the licence of LICENSE, word for word.
+copyright=$root/usr/$datadir/doc/lumbo3/copyright
+head -n1 "$copyright" \
+    | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    || fail "$copyright does not start with DEP-5's Format line"
+grep -qx 'Files: \*' "$copyright" && grep -qx 'License: Expat' "$copyright" \
+    || fail "$copyright has no 'Files: *' paragraph under the Expat (MIT) licence"
+diff <(sed -n '/^ Permission/,$p' "$copyright" | sed 's/^ //; s/^\.$//') \
+    <(sed -n '/^Permission/,$p' "$(dirname "$0")/../../LICENSE") >/dev/null \
+    || fail "the licence text in $copyright differs from LICENSE"
+# The changelog and the manual pages: gzip without a name or time stamp, readable.
+for compressed in "usr/$datadir/doc/lumbo3/changelog.gz" "usr/$datadir/man/man6/Lumbo3.6.gz" \
+                  "usr/$datadir/man/man6/lumbo3.6.gz"; do
+    gzip -t "$root/$compressed" || fail "$compressed is not gzip"
+    file -b "$root/$compressed" | grep -q 'max compression' \
+        || fail "$compressed is not compressed with -9: $(file -b "$root/$compressed")"
+    ! file -b "$root/$compressed" | grep -Eq 'was "|last modified' \
+        || fail "$compressed keeps a name or time stamp: $(file -b "$root/$compressed")"
 done
-ran=$(env -u LUMBO3 PATH="$work/path:$PATH" XSCREENSAVER_WINDOW=0x2a00007 "$hack" -root)
-[ "$ran" = "$root/usr/$bindir/Lumbo3 /p 44040199" ] \
-    || fail "by default the hack ran \"$ran\", not the installed Lumbo3 /p 44040199"
-ran=$(LUMBO3=$work/other XSCREENSAVER_WINDOW=0x2A "$hack")
-[ "$ran" = "$work/other /p 42" ] || fail "with LUMBO3 set the hack ran \"$ran\""
-rm "$root/usr/$bindir/Lumbo3"
-if message=$(env -u LUMBO3 XSCREENSAVER_WINDOW=0x2a "$hack" 2>&1); then
-    fail "the hack succeeded without the installed Lumbo3"
-fi
-grep -q "installed Lumbo3 is missing" <<<"$message" \
-    || fail "without the installed Lumbo3 the hack said: $message"
+zcat "$root/usr/$datadir/doc/lumbo3/changelog.gz" | head -n1 | grep -q '^lumbo3 (' \
+    || fail "the changelog does not start with an entry of lumbo3"
+for page in Lumbo3 lumbo3; do
+    warnings=$(zcat "$root/usr/$datadir/man/man6/$page.6.gz" \
+        | LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l - 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "the manual page $page(6) gives warnings:"$'\n'"$warnings"
+done
 
 echo "PASS: the install holds exactly the saver's files, and they work"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The installed saver under the real XScreenSaver daemon, on a private virtual display: once
-# activated, XScreenSaver runs the installed hack, which starts the installed Lumbo3 as a
-# full-size child of XScreenSaver's window, and the picture there changes; once deactivated,
-# Lumbo3 is gone within a second.
+# activated, XScreenSaver runs the installed hack (the installed Lumbo3 under the hack's name),
+# which draws as a full-size child of XScreenSaver's window, and the picture there changes; once
+# deactivated, Lumbo3 is gone within a second.
 #   check-xscreensaver.sh BUILD_DIR LIBEXECDIR BINDIR
 # XScreenSaver launches no hacks as root, so as root the daemon runs as an ordinary user that
 # the test creates and removes again; as any other user it runs as that user with a home of its
@@ -35,7 +35,8 @@ cmake --install "$build" --prefix "$work/usr" >"$work/install.log" \
     || { cat "$work/install.log"; fail "cmake --install failed"; }
 chmod -R a+rX "$work/usr"
 mkdir "$work/scripts"
-cp "$here/xscreensaver-session.sh" "$here/checks.sh" "$here/../with-display.sh" "$work/scripts/"
+cp "$here/xscreensaver-session.sh" "$here/checks.sh" "$here/hacksession.sh" \
+    "$here/../with-display.sh" "$work/scripts/"
 chmod -R a+rX "$work/scripts"
 session=("$work/scripts/with-display.sh" bash "$work/scripts/xscreensaver-session.sh"
          "$work/usr/$libexecdir/xscreensaver/lumbo3" "$work/usr/$bindir/Lumbo3")

@@ -12,12 +12,14 @@ need() {
 }
 
 # package_files: what an install of the saver holds below the root, one path a line: the
-# program, the hack, its description, MATE's entry and the icons; no test or tool. Reads $bindir,
-# $libexecdir and $datadir.
+# program, the hack (a link to it), its description, MATE's entry, the copyright, changelog and
+# manual pages, and the icons; no test or tool. Reads $bindir, $libexecdir and $datadir.
 package_files() {
     printf '%s\n' "usr/$bindir/Lumbo3" "usr/$libexecdir/xscreensaver/lumbo3" \
         "usr/$datadir/xscreensaver/config/lumbo3.xml" \
-        "usr/$datadir/applications/screensavers/lumbo3.desktop"
+        "usr/$datadir/applications/screensavers/lumbo3.desktop" \
+        "usr/$datadir/doc/lumbo3/copyright" "usr/$datadir/doc/lumbo3/changelog.gz" \
+        "usr/$datadir/man/man6/Lumbo3.6.gz" "usr/$datadir/man/man6/lumbo3.6.gz"
     local size
     for size in 16 32 48 64 128 256; do
         echo "usr/$datadir/icons/hicolor/${size}x${size}/apps/lumbo3.png"
@@ -64,4 +66,26 @@ check_desktop_entry() {
         actual=$(grep "^${key%%=*}=" "$desktop" || true)
         [ "$actual" = "$key" ] || fail "$desktop: \"$actual\", not \"$key\""
     done
+}
+
+# make_deb BUILD_DIR WORK VERSION: makes the .deb with `cpack -G DEB` from the build tree into
+# WORK and prints its path.
+make_deb() {
+    local build=$1 work=$2 version=$3 deb
+    (cd "$build" && cpack -G DEB -B "$work") >"$work/cpack.log" 2>&1 \
+        || { cat "$work/cpack.log" >&2; fail "cpack -G DEB failed"; }
+    deb=$work/lumbo3_${version}_$(dpkg --print-architecture).deb
+    [ -f "$deb" ] || fail "cpack made no $(basename "$deb"): $(cd "$work" && echo *.deb)"
+    echo "$deb"
+}
+
+# skip_without_overlay WORK OPTIONS: skips the test (exit 77) unless a private mount namespace can
+# be made here with an overlay over /usr of these options (it needs root); the namespace goes
+# again at once.
+skip_without_overlay() {
+    if ! unshare --mount mount -t overlay overlay -o "$2" /usr 2>"$1/overlay.log"; then
+        echo "SKIP: no private mount namespace with an overlay over /usr can be made here:" \
+            "$(cat "$1/overlay.log")"
+        exit 77
+    fi
 }
