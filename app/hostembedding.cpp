@@ -71,9 +71,9 @@ void showOwnedBy(QWidget *window, const QString &handle)
         window->show();
         return;
     }
-    // The host measures in device pixels, the widget in logical ones.
     window->adjustSize();
     const HostWindow::Rect frame = HostWindow::frame(owner);
+    // The host measures in device pixels, the widget in logical ones.
     const qreal ratio = window->devicePixelRatioF();
     const QPoint centre(qRound((frame.x + frame.width / 2.0) / ratio),
                         qRound((frame.y + frame.height / 2.0) / ratio));

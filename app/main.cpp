@@ -34,12 +34,13 @@ int runSaver()
 int runPreview(const QStringList &arguments)
 {
     const QString name = printable(QCoreApplication::applicationName());
-    const QString handle = handleFromArguments(arguments);
-    if (handle.isEmpty()) {
+    const std::optional<QString> givenHandle = handleFromArguments(arguments);
+    if (!givenHandle) {
         std::fprintf(stderr, "%s: preview mode needs the host window's handle after %s\n",
                      qPrintable(name), qPrintable(printable(arguments.at(1))));
         return 2;
     }
+    const QString handle = *givenHandle;
     if (!waitForHost(handle)) {
         std::fprintf(stderr, "%s: no host window has the handle \"%s\"\n", qPrintable(name),
                      qPrintable(printable(handle)));
@@ -151,5 +152,5 @@ int main(int argc, char *argv[])
     case Mode::Configuration:
         break;
     }
-    return runConfiguration(handleFromArguments(arguments));
+    return runConfiguration(handleFromArguments(arguments).value_or(QString()));
 }

@@ -14,15 +14,18 @@ Mode modeFromArguments(const QStringList &arguments)
     return Mode::Configuration;
 }
 
-QString handleFromArguments(const QStringList &arguments)
+std::optional<QString> handleFromArguments(const QStringList &arguments)
 {
     if (arguments.size() < 2)
-        return QString();
+        return std::nullopt;
     const QString &modeArgument = arguments.at(1);
     // Only right after the mode letter: "/pretty:1" is no colon form.
-    if (modeArgument.size() >= 3 && modeArgument.at(2) == QLatin1Char(':'))
+    if (modeArgument.size() >= 3 && modeArgument.at(2) == QLatin1Char(':')) {
+        if (modeArgument.size() == 3)
+            return std::nullopt;
         return modeArgument.mid(3);
+    }
     if (modeFromArguments(arguments) == Mode::Preview && arguments.size() >= 3)
         return arguments.at(2);
-    return QString();
+    return std::nullopt;
 }

@@ -63,9 +63,17 @@ else
     prefix=$(kitRoot "$unpacked") || { echo "build-windows: $kit holds no Qt 5 kit" >&2; exit 1; }
 fi
 
-cmake -S "$project" -B "$build" \
+# A build folder configured against another kit starts afresh: CMake would keep the Qt it found
+# there first.
+if [ -f "$build/CMakeCache.txt" ] \
+    && ! grep -qxF "LUMBO_KIT_PREFIX:INTERNAL=$prefix" "$build/CMakeCache.txt"; then
+    echo "build-windows: $build was configured against another kit; configuring it afresh"
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+cmake -S "$project" -B "$build" --no-warn-unused-cli \
     -DCMAKE_TOOLCHAIN_FILE="$project/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    -DCMAKE_PREFIX_PATH="$prefix" -DLUMBO_KIT_PREFIX:INTERNAL="$prefix" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target Lumbo3 windows_installer --parallel "$jobs"
 
 # A file in dist/ is replaced, in one rename, only when its contents changed: a run that changed

@@ -18,10 +18,10 @@ void TestMode::modeFromArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<Mode>("mode");
-    QTest::addColumn<QString>("handle");
+    QTest::addColumn<QString>("handle"); // "none" when none is given
 
     const QString exe = QStringLiteral("Lumbo3.scr");
-    const QString none;
+    const QString none = QStringLiteral("none");
     QTest::newRow("no argument") << QStringList{exe} << Mode::Configuration << none;
     QTest::newRow("/s") << QStringList{exe, "/s"} << Mode::Saver << none;
     QTest::newRow("-S") << QStringList{exe, "-S"} << Mode::Saver << none;
@@ -39,6 +39,8 @@ void TestMode::modeFromArguments_data()
         << QStringList{exe, "/p:1234", "99"} << Mode::Preview << QStringLiteral("1234");
     QTest::newRow("/p: with nothing after the colon")
         << QStringList{exe, "/p:", "99"} << Mode::Preview << none;
+    QTest::newRow("/p with an empty argument")
+        << QStringList{exe, "/p", ""} << Mode::Preview << QString("");
     QTest::newRow("/p:text that is no number")
         << QStringList{exe, "/p:abc"} << Mode::Preview << QStringLiteral("abc");
     QTest::newRow("colon not after the letter")
@@ -68,7 +70,8 @@ void TestMode::modeFromArguments()
     QFETCH(Mode, mode);
     QFETCH(QString, handle);
     QCOMPARE(::modeFromArguments(arguments), mode);
-    QCOMPARE(::handleFromArguments(arguments), handle);
+    const std::optional<QString> found = ::handleFromArguments(arguments);
+    QCOMPARE(found.value_or(QStringLiteral("none")), handle);
 }
 
 QTEST_APPLESS_MAIN(TestMode)
