@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <memory>
 
 // Our windows on X11: whether a window is viewable (it and every ancestor mapped) and where it
 // lies are asked of the server whenever someone wants to know. Whether it is fully covered the
@@ -73,13 +72,17 @@ public:
     }
 };
 
+// The filter lives as long as the process: it must outlive the application object, whose event
+// dispatcher it would otherwise leave on its way out. It goes on each application object once.
 void noteVisibility()
 {
-    static std::unique_ptr<VisibilityNotes> notes;
-    if (notes || !QCoreApplication::instance())
+    static VisibilityNotes *notes = new VisibilityNotes;
+    static QCoreApplication *notedBy = nullptr;
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application || application == notedBy)
         return;
-    notes = std::make_unique<VisibilityNotes>();
-    QCoreApplication::instance()->installNativeEventFilter(notes.get());
+    application->installNativeEventFilter(notes);
+    notedBy = application;
 }
 
 // The window's mask of events, from its attributes, with visibility changes added when it lacks
