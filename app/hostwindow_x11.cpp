@@ -1,6 +1,5 @@
 #include "hostwindow.h"
-
-#include <QX11Info>
+#include "xcbsupport.h"
 
 #include <xcb/xcb.h>
 
@@ -12,24 +11,8 @@
 // the caller instead of aborting the process, as Xlib's default error handler would.
 namespace HostWindow {
 
-namespace {
-
-xcb_connection_t *connection()
-{
-    return QX11Info::isPlatformX11() ? QX11Info::connection() : nullptr;
-}
-
-// X window ids are 32-bit. A larger or negative handle names no window; cutting it down to its
-// low bits would name some unrelated window instead.
-bool toWindow(std::int64_t handle, xcb_window_t *window)
-{
-    if (handle <= 0 || handle > std::int64_t(UINT32_MAX))
-        return false;
-    *window = xcb_window_t(handle);
-    return true;
-}
-
-} // namespace
+using XcbSupport::connection;
+using XcbSupport::toWindow;
 
 bool adopt(std::int64_t child, std::int64_t host)
 {

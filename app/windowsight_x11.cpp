@@ -1,9 +1,9 @@
 #include "windowsight.h"
+#include "xcbsupport.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QRect>
-#include <QX11Info>
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
@@ -18,21 +18,10 @@
 // replies and are dropped (a window that has gone simply cannot be seen).
 namespace WindowSight {
 
+using XcbSupport::connection;
+using XcbSupport::toWindow;
+
 namespace {
-
-xcb_connection_t *connection()
-{
-    return QX11Info::isPlatformX11() ? QX11Info::connection() : nullptr;
-}
-
-// X window ids are 32-bit: a larger or negative handle names no window.
-bool toWindow(std::int64_t handle, xcb_window_t *window)
-{
-    if (handle <= 0 || handle > std::int64_t(UINT32_MAX))
-        return false;
-    *window = xcb_window_t(handle);
-    return true;
-}
 
 // A reply, or null when the server answered with an error. Errors of requests that are waited
 // for are taken here; left to Qt, they would come out as warnings.
