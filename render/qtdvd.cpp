@@ -141,7 +141,7 @@ void QtDvd::paintGL()
     // made anew first. Where they cannot be had, the frame is drawn in one pass from now on.
     if (programs->twoPasses() && !wavePasses->fitTargets(pixels, defaultFramebufferObject())) {
         wavePasses->release();
-        programs->drawInOnePass("its float render targets cannot be made");
+        programs->fallBackToOnePass("its float render targets cannot be made");
     }
     if (programs->twoPasses()) {
         wavePasses->draw(

@@ -43,7 +43,7 @@ QByteArray missingForTwoPasses(QOpenGLContext *gl)
 
 // While it lives, the library's own warnings are held back: it reports a shader that does not
 // compile on standard error, with the whole source, which for the two passes is no failure of the
-// program's (drawInOnePass says what happened in one line).
+// program's (fallBackToOnePass says what happened in one line).
 class QuietShaderWarnings
 {
 public:
@@ -98,7 +98,7 @@ void ShaderPrograms::build(const Sources &sources, QOpenGLContext *gl, const QBy
 
     const QByteArray missing = missingForTwoPasses(gl);
     if (!missing.isEmpty()) {
-        drawInOnePass(missing);
+        fallBackToOnePass(missing);
         return;
     }
     Built waveField, surface, logoSurface;
@@ -110,7 +110,7 @@ void ShaderPrograms::build(const Sources &sources, QOpenGLContext *gl, const QBy
     }
     const QByteArray report = waveField.report + surface.report + logoSurface.report;
     if (!report.isEmpty()) {
-        drawInOnePass("their shaders could not be built: " + firstLine(report));
+        fallBackToOnePass("their shaders could not be built: " + firstLine(report));
         return;
     }
     waveFieldPass = std::move(waveField.program);
@@ -118,7 +118,7 @@ void ShaderPrograms::build(const Sources &sources, QOpenGLContext *gl, const QBy
     logoSurfacePass = std::move(logoSurface.program);
 }
 
-void ShaderPrograms::drawInOnePass(const QByteArray &why)
+void ShaderPrograms::fallBackToOnePass(const QByteArray &why)
 {
     qWarning("Lumbo3 draws in one pass, as two passes cannot be had: %s", why.constData());
     logoSurfacePass.reset();

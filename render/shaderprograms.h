@@ -17,8 +17,8 @@ class QOpenGLShaderProgram;
 // the shaders share with the widget are defined before the source.
 //
 // If the two passes cannot be had, the whole picture is drawn in one pass, and one line on
-// standard error says why. Only when no program can be built at all does the failure log beside
-// the executable get the driver's report.
+// standard error says why. Only when no program can be built at all does the failure log (see
+// failureLogPath) get the driver's report.
 class ShaderPrograms
 {
 public:
@@ -30,8 +30,9 @@ public:
 
     // Builds the programs with `gl` current. `defines` go before the fragment source.
     void build(const Sources &sources, QOpenGLContext *gl, const QByteArray &defines);
-    // From now on the picture is drawn in one pass, for the reason given.
-    void drawInOnePass(const QByteArray &why);
+    // Gives the two passes up for good: from now on the picture is drawn in one pass. Says why on
+    // standard error.
+    void fallBackToOnePass(const QByteArray &why);
     // Frees the programs; with their context current.
     void release();
 
