@@ -18,7 +18,22 @@ bool WinePrefix::create(QString *error)
     // The server stays between the runs of the test, and goes by itself 30 s after the last one
     // even if the test is killed. Started first: it is the prefix's only server.
     return run(QStringLiteral("wineserver"), {QStringLiteral("-p30")}, 30000, nullptr, error)
-        && run(QStringLiteral("wineboot"), {QStringLiteral("--init")}, 300000, nullptr, error);
+        && run(QStringLiteral("wineboot"), {QStringLiteral("--init")}, 300000, nullptr, error)
+        && leaveWindowsUnmanaged(error);
+}
+
+// Windows has no X window manager. Wine hands a full-screen window to one all the same and, on a
+// display without one, waits two seconds each time such a window is hidden for a withdrawal that
+// never comes, which would hide how fast the saver really leaves the screen. Its X11 driver is
+// told to keep every window to itself, as Windows does.
+bool WinePrefix::leaveWindowsUnmanaged(QString *error)
+{
+    return run(QStringLiteral("wine"),
+               {QStringLiteral("reg"), QStringLiteral("add"),
+                QStringLiteral("HKCU\\Software\\Wine\\X11 Driver"), QStringLiteral("/v"),
+                QStringLiteral("Managed"), QStringLiteral("/d"), QStringLiteral("N"),
+                QStringLiteral("/f")},
+               60000, nullptr, error);
 }
 
 WinePrefix::~WinePrefix()

@@ -33,6 +33,8 @@ public:
                     QByteArray *output, QString *error) const;
 
 private:
+    bool leaveWindowsUnmanaged(QString *error);
+
     QTemporaryDir directory;
     QProcessEnvironment environment;
 };
