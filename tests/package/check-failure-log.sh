@@ -18,8 +18,7 @@ need unshare util-linux
 
 work=$(mktemp -d /tmp/lumbo3-failurelog.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-DESTDIR=$work/root cmake --install "$build" --prefix /usr >"$work/install.log" \
-    || { cat "$work/install.log"; fail "cmake --install failed"; }
+install_build "$build" "$work/root"
 mkdir "$work/upper" "$work/overlaywork" "$work/runtime"
 skip_without_overlay "$work" "lowerdir=$work/root/usr:/usr,upperdir=$work/upper,workdir=$work/overlaywork"
 chmod 700 "$work/runtime"

@@ -17,8 +17,7 @@ need man man-db
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 root=$work/root
-DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" \
-    || { cat "$work/install.log"; fail "cmake --install failed"; }
+install_build "$build" "$root"
 
 mapfile -t expected < <(package_files)
 check_file_list "installed into DESTDIR" <(cd "$root" && find . ! -type d | sed 's|^\./||') \

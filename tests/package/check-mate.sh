@@ -23,8 +23,7 @@ need unshare util-linux
 
 work=$(mktemp -d /tmp/lumbo3-mate.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-DESTDIR=$work/root cmake --install "$build" --prefix /usr >"$work/install.log" \
-    || { cat "$work/install.log"; fail "cmake --install failed"; }
+install_build "$build" "$work/root"
 
 # The namespace, its overlay and the session inside it.
 skip_without_overlay "$work" "lowerdir=$work/root/usr:/usr"

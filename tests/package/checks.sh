@@ -11,6 +11,14 @@ need() {
         || fail "$1 is missing; scripts/install-deps.sh --tests installs it (package $2)"
 }
 
+# install_build BUILD ROOT: installs the build as the package lays it out (under /usr) below ROOT;
+# fails with cmake's output when that fails.
+install_build() {
+    local log
+    log=$(DESTDIR=$2 cmake --install "$1" --prefix /usr 2>&1) \
+        || { echo "$log"; fail "cmake --install failed"; }
+}
+
 # package_files: what an install of the saver holds below the root, one path a line: the
 # program, the hack (a link to it), its description, MATE's entry, the copyright, changelog and
 # manual pages, and the icons; no test or tool. Reads $bindir, $libexecdir and $datadir.
