@@ -1,28 +1,18 @@
 #include "hostembedding.h"
 
+#include "devicepixels.h"
 #include "hostwindow.h"
 
 #include <QCoreApplication>
 #include <QThread>
 #include <QWidget>
-#include <QtMath>
+#include <QWindow>
 
 namespace {
 
 qint64 readHandle(const QString &handle)
 {
     return handle.toLongLong(nullptr, 10);
-}
-
-// The fewest logical pixels that cover `pixels` device pixels at this device pixel ratio: exactly
-// as many where the ratio allows it (any size at ratio 1, even sizes at 2), otherwise a device
-// pixel or two more, which the host cuts off.
-int coveringLength(int pixels, qreal ratio)
-{
-    int length = qFloor(pixels / ratio);
-    while (qRound(length * ratio) < pixels)
-        ++length;
-    return length;
 }
 
 constexpr unsigned long hostWaitStepMs = 500;
@@ -47,18 +37,18 @@ bool hostExists(const QString &handle)
     return HostWindow::exists(readHandle(handle));
 }
 
-bool embedInHost(QWidget *window, const QString &handle)
+bool embedInHost(QWindow *window, const QString &handle)
 {
     const qint64 host = readHandle(handle);
-    window->setWindowFlags(Qt::FramelessWindowHint);
+    window->setFlags(Qt::FramelessWindowHint);
     // winId() creates the native window now, while it is hidden, so that it is already inside
     // the host when it first appears.
     if (!HostWindow::adopt(std::int64_t(window->winId()), host))
         return false;
     const HostWindow::Size size = HostWindow::clientSize(host);
-    window->move(QPoint(0, 0));
-    // The host measures in device pixels, the widget in logical ones.
-    const qreal ratio = window->devicePixelRatioF();
+    window->setPosition(QPoint(0, 0));
+    // The host measures in device pixels, the window in logical ones.
+    const qreal ratio = window->devicePixelRatio();
     window->resize(QSize(coveringLength(size.width, ratio), coveringLength(size.height, ratio)));
     new HostWatch(host, window);
     return true;

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QWidget;
+class QWindow;
 
 // How preview mode lives in the screen-saver host's window, whatever the preview shows, and how
 // configuration mode's dialog belongs to it. The
@@ -22,7 +23,7 @@ bool hostExists(const QString &handle);
 // its client area as it is now (later changes of the host are not followed), and from then on
 // ends the application once the host window is gone. False when the host refuses the window:
 // the window is then left outside the host and must not be shown.
-bool embedInHost(QWidget *window, const QString &handle);
+bool embedInHost(QWindow *window, const QString &handle);
 
 // Shows `window`, a top-level window, centred on the host's window and owned by it, so that it
 // stays above it. A handle that names no window (or none at all) shows it on its own.

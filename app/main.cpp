@@ -48,7 +48,7 @@ int runPreview(const QStringList &arguments)
     }
 
     // Without GL a plain black area takes the animation's place, in the host all the same.
-    std::unique_ptr<QWidget> preview;
+    std::unique_ptr<QWindow> preview;
     bool insideHost = false;
     if (openGlUsable()) {
         auto animated = std::make_unique<QtPreview>(handle, nullptr);
@@ -80,14 +80,14 @@ int runPreview(const QStringList &arguments)
 // closed or the process is ended (XScreenSaver sends SIGTERM); input does not end it.
 int runOwnWindow(bool wholeScreen)
 {
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<QWindow> window;
     if (openGlUsable())
         window = std::make_unique<QtDvd>(nullptr);
     else
         window = std::make_unique<QtPlain>(nullptr);
-    window->setWindowTitle(QStringLiteral("Lumbo3"));
+    window->setTitle(QStringLiteral("Lumbo3"));
     if (wholeScreen) {
-        window->setWindowFlags(Qt::FramelessWindowHint);
+        window->setFlags(Qt::FramelessWindowHint);
         window->setGeometry(QGuiApplication::primaryScreen()->virtualGeometry());
     } else {
         window->resize(800, 450);

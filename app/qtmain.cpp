@@ -3,16 +3,11 @@
 #include "saverinput.h"
 #include "sightwatch.h"
 
-QtMain::QtMain(QWidget *parent)
+QtMain::QtMain(QWindow *parent)
     : QtDvd(parent)
 {
-    // The copy is rendered afresh at the moment of the key press. The picture's alpha carries
-    // the wave height, not coverage, and the window shows the colour alone; taken as
-    // premultiplied, every clipboard format would wash the copy out to white.
-    new SaverInput(this, [this] {
-        QImage frame = grabFramebuffer();
-        frame.reinterpretAsFormat(QImage::Format_RGB32);
-        return frame.convertToFormat(QImage::Format_RGB888);
-    });
+    // The copy is drawn afresh at the moment of the key press, opaque.
+    new SaverInput(this,
+                   [this] { return grabFramebuffer().convertToFormat(QImage::Format_RGB888); });
     new SightWatch(this);
 }

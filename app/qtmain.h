@@ -9,5 +9,5 @@ class QtMain : public QtDvd
     Q_OBJECT
 
 public:
-    explicit QtMain(QWidget *parent = nullptr);
+    explicit QtMain(QWindow *parent = nullptr);
 };

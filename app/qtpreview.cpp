@@ -3,7 +3,7 @@
 #include "hostembedding.h"
 #include "sightwatch.h"
 
-QtPreview::QtPreview(const QString &handle, QWidget *parent)
+QtPreview::QtPreview(const QString &handle, QWindow *parent)
     : QtDvd(parent),
       insideHost(embedInHost(this, handle))
 {

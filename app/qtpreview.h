@@ -10,7 +10,7 @@ class QtPreview : public QtDvd
     Q_OBJECT
 
 public:
-    explicit QtPreview(const QString &handle, QWidget *parent = nullptr);
+    explicit QtPreview(const QString &handle, QWindow *parent = nullptr);
 
     // False when the host refused the window (it cannot have such a child): the window was then
     // left outside the host and must not be shown.

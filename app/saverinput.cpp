@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QWidget>
+#include <QWindow>
 
 namespace {
 // Move events one to eleven leave the saver running; the twelfth on the same window ends it.
@@ -31,14 +31,12 @@ bool isModifier(int key)
 }
 } // namespace
 
-SaverInput::SaverInput(QWidget *window, FrameGrabber currentFrame)
+SaverInput::SaverInput(QWindow *window, FrameGrabber currentFrame)
     : QObject(window),
       window(window),
       currentFrame(std::move(currentFrame))
 {
     window->setCursor(QCursor(Qt::BlankCursor));
-    window->setFocusPolicy(Qt::StrongFocus);
-    window->setMouseTracking(true);
     window->installEventFilter(this);
 
     clock.start();

@@ -9,12 +9,12 @@
 #include <functional>
 
 class QScreen;
-class QWidget;
+class QWindow;
 
 // The input rules of a saver window, whatever it shows: a click, the twelfth mouse move or any
 // key but S ends the saver; S puts the current frame on the clipboard. It watches the window it
 // is made for (as an event filter, so the window needs no handlers of its own), belongs to it,
-// and gives it the blank cursor, the keyboard focus and mouse tracking.
+// and gives it the blank cursor; a window gets every mouse move over it.
 class SaverInput : public QObject
 {
     Q_OBJECT
@@ -22,7 +22,7 @@ class SaverInput : public QObject
 public:
     using FrameGrabber = std::function<QImage()>;
 
-    SaverInput(QWidget *window, FrameGrabber currentFrame);
+    SaverInput(QWindow *window, FrameGrabber currentFrame);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -35,7 +35,7 @@ private:
     void keyPressed(int key);
     void keyReleased(int key, bool autoRepeat);
 
-    QWidget *window;
+    QWindow *window;
     FrameGrabber currentFrame;
     // Move events received by this window; a few are forgiven because showing a window under
     // the pointer, or a desk being nudged, sends some without the user meaning to wake up.

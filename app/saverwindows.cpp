@@ -1,5 +1,6 @@
 #include "saverwindows.h"
 
+#include "devicepixels.h"
 #include "glsupport.h"
 #include "qtmain.h"
 #include "qtplain.h"
@@ -47,28 +48,34 @@ void SaverWindows::hideAll()
     QGuiApplication::sync();
 }
 
-QWidget *SaverWindows::createWindow()
+QWindow *SaverWindows::createWindow()
 {
     if (openGlUsable())
         return new QtMain(nullptr);
     // Without GL the screen is covered in black all the same, and input ends the saver as it
     // would end the animation; S copies the black picture.
     auto *window = new QtPlain(nullptr);
-    new SaverInput(window, [window] { return window->grab().toImage(); });
+    new SaverInput(window, [window] { return window->grabFramebuffer(); });
     return window;
 }
 
 // A new window starts afresh, with a move count of its own.
-QWidget *SaverWindows::cover(QScreen *screen)
+QWindow *SaverWindows::cover(QScreen *screen)
 {
-    QWidget *window = createWindow();
-    covers.push_back({screen, std::unique_ptr<QWidget>(window)});
-    window->setGeometry(screen->geometry());
+    QWindow *window = createWindow();
+    covers.push_back({screen, std::unique_ptr<QWindow>(window)});
+    window->setScreen(screen);
+    fit(window, screen);
     // A new mode or a new place of the screen refits its window; nothing does it for us, since a
     // full-screen window keeps its size when its screen changes. The window ends the connection.
-    connect(screen, &QScreen::geometryChanged, window,
-            [window](const QRect &geometry) { window->setGeometry(geometry); });
+    connect(screen, &QScreen::geometryChanged, window, [window, screen] { fit(window, screen); });
     return window;
+}
+
+// Every device pixel of the screen, also where the scale factor rounds its logical size down.
+void SaverWindows::fit(QWindow *window, QScreen *screen)
+{
+    window->setGeometry(coveringGeometry(screen->geometry(), screen->devicePixelRatio()));
 }
 
 void SaverWindows::uncover(QScreen *screen)
@@ -78,14 +85,14 @@ void SaverWindows::uncover(QScreen *screen)
     });
     if (found == covers.end())
         return;
-    const std::unique_ptr<QWidget> going = std::move(found->window);
+    const std::unique_ptr<QWindow> going = std::move(found->window);
     covers.erase(found);
     // The window that holds the focus hands it to another saver window before it goes. Otherwise
     // the focus falls to the desktop or to another application: where the library hears nothing
     // of it (X11, the window being gone), a later loss of the focus would go unnoticed; where it
     // does, that would read as the focus taken and end the saver.
-    if (going->isActiveWindow() && !covers.empty())
-        covers.front().window->activateWindow();
+    if (going->isActive() && !covers.empty())
+        covers.front().window->requestActivate();
 }
 
 // Like a Windows saver, this one ends once another application takes the focus: that also ends

@@ -6,7 +6,7 @@
 #include <vector>
 
 class QScreen;
-class QWidget;
+class QWindow;
 
 // Saver mode's windows: one full-screen window on every screen for as long as the saver runs.
 // Screens that come, go or change their mode while it runs (a monitor waking up, a docking
@@ -34,13 +34,14 @@ private:
     struct Cover
     {
         QScreen *screen = nullptr;
-        std::unique_ptr<QWidget> window;
+        std::unique_ptr<QWindow> window;
     };
 
     // The one place that decides which kind of window covers a screen.
-    static QWidget *createWindow();
+    static QWindow *createWindow();
+    static void fit(QWindow *window, QScreen *screen);
 
-    QWidget *cover(QScreen *screen);
+    QWindow *cover(QScreen *screen);
     void uncover(QScreen *screen);
     void followApplicationState(Qt::ApplicationState state);
 

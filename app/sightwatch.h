@@ -4,16 +4,16 @@
 
 class QtDvd;
 
-// Holds a render widget's frames while nothing of its window can be seen (WindowSight: unmapped,
-// fully covered, on no lit output), and lets them go on once it can be seen again; the widget's
-// clock runs on meanwhile, so the animation resumes where it would have been. It looks a few
-// times a second, which costs next to nothing, and belongs to the widget it is made for.
+// Holds an animation window's frames while nothing of its window can be seen (WindowSight:
+// unmapped, fully covered, on no lit output), and lets them go on once it can be seen again; the
+// window's clock runs on meanwhile, so the animation resumes where it would have been. It looks a
+// few times a second, which costs next to nothing, and belongs to the window it is made for.
 class SightWatch : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit SightWatch(QtDvd *widget);
+    explicit SightWatch(QtDvd *window);
     ~SightWatch() override;
 
 protected:
@@ -24,7 +24,7 @@ private:
     // Follows the widget's native window, once it has one; 0 when it has none yet.
     qint64 followWindow();
 
-    QtDvd *widget;
-    // The native window followed: the widget's top-level window, once it has one; 0 before.
+    QtDvd *window;
+    // The native window followed: the animation's top-level one, once it has one; 0 before.
     qint64 followedWindow = 0;
 };

@@ -1,5 +1,6 @@
 #include "qtsettings.h"
 
+#include "animationarea.h"
 #include "glsupport.h"
 #include "links.h"
 #include "qtabout.h"
@@ -35,13 +36,15 @@ QtSettings::QtSettings(QWidget *parent)
     // The group's layout moves the preview into the group box. Without GL a plain dark area
     // takes its place, so that the dialog is still painted whole.
     // The live preview stops drawing while the dialog cannot be seen.
+    QWindow *animation = nullptr;
     if (openGlUsable()) {
-        auto *animation = new QtDvd(this);
-        new SightWatch(animation);
-        preview = animation;
+        auto *drawn = new QtDvd;
+        new SightWatch(drawn);
+        animation = drawn;
     } else {
-        preview = new QtPlain(this);
+        animation = new QtPlain;
     }
+    preview = new AnimationArea(animation, this);
 
     auto *groupLayout = new QGridLayout(group);
     groupLayout->addWidget(buildDateLabel);

@@ -7,11 +7,51 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+#include <QWindow>
+
+#include <cstdio>
 
 namespace {
 
-// Empty when a context like the render widget's can be created and made current; else what
-// failed. QOpenGLWidget itself would fail silently later and paint nothing at all.
+// Whether a context of `format` can draw into a window of the display: the window gets a visual
+// that the GL can present on, and the context can be made current on it.
+bool presentsInWindow(const QSurfaceFormat &format)
+{
+    QOpenGLContext context;
+    context.setFormat(format);
+    if (!context.create())
+        return false;
+    QWindow window;
+    window.setSurfaceType(QSurface::OpenGLSurface);
+    window.setFormat(context.format());
+    window.resize(16, 16);
+    window.create();
+    const bool current = window.handle() && context.makeCurrent(&window);
+    if (current)
+        context.doneCurrent();
+    return current;
+}
+
+// The formats tried, in order, for the windows that show the animation: the toolkit's default,
+// then plain colour without alpha, then the 16-bit colour of a display of that depth.
+QList<QSurfaceFormat> candidateFormats()
+{
+    QList<QSurfaceFormat> formats{QSurfaceFormat::defaultFormat()};
+    for (const int bits : {8, 5}) {
+        QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+        format.setRedBufferSize(bits);
+        format.setGreenBufferSize(bits == 5 ? 6 : bits);
+        format.setBlueBufferSize(bits);
+        format.setAlphaBufferSize(0);
+        formats.append(format);
+    }
+    return formats;
+}
+
+// Empty when a context like the render window's can be created and made current, offscreen and
+// in a window; else what failed. A window whose GL cannot present would stay black and still
+// without a word. Where the toolkit's default format cannot present but another can, that one
+// becomes the default for every window and context of the process.
 QString probeFailure()
 {
     QOpenGLContext context;
@@ -24,7 +64,13 @@ QString probeFailure()
     if (!surface.isValid() || !context.makeCurrent(&surface))
         return QStringLiteral("no OpenGL context: it cannot be made current");
     context.doneCurrent();
-    return {};
+    for (const QSurfaceFormat &format : candidateFormats()) {
+        if (presentsInWindow(format)) {
+            QSurfaceFormat::setDefaultFormat(format);
+            return {};
+        }
+    }
+    return QStringLiteral("no OpenGL context: it cannot draw in a window on this display");
 }
 
 } // namespace
@@ -54,12 +100,20 @@ bool writeFailureLog(const QString &path, const QByteArray &text)
         && log.write(text) == text.size();
 }
 
+void reportDrawingFailure(const QString &failure)
+{
+    const QByteArray line = (failure + QLatin1Char('\n')).toUtf8();
+    writeFailureLog(failureLogPath(), line);
+    std::fprintf(stderr, "%s: %s", qPrintable(QCoreApplication::applicationName()),
+                 line.constData());
+}
+
 bool openGlUsable()
 {
     static const bool usable = [] {
         const QString failure = probeFailure();
         if (!failure.isEmpty())
-            writeFailureLog(failureLogPath(), (failure + QLatin1Char('\n')).toUtf8());
+            reportDrawingFailure(failure);
         return failure.isEmpty();
     }();
     return usable;

@@ -3,11 +3,16 @@
 #include <QByteArray>
 #include <QString>
 
-// Whether the render widget can have an OpenGL context on this display. Decided once per
-// process, the first time it is asked (the application object must exist), before any window is
-// built: every window then takes the GL widget or, without GL, a plain one in its place. When GL
-// cannot be had, the failure log (see failureLogPath) gets one line that says what failed.
+// Whether the render window can have an OpenGL context on this display that draws into a window,
+// in the toolkit's default surface format or, failing that, another that it then makes the
+// default. Decided once per process, the first time it is asked (the application object must
+// exist), before any window is built: every window then takes the GL window or, without GL, a
+// plain one in its place. When GL cannot be had, reportDrawingFailure says what failed.
 bool openGlUsable();
+
+// Says what keeps the animation from being drawn, in one line on standard error and in the
+// failure log (see failureLogPath).
+void reportDrawingFailure(const QString &failure);
 
 // The failure log, written only when something fails to draw (no GL context, a shader program
 // that cannot be built): "Lumbo2.log" beside the executable, unless the program is installed

@@ -1,32 +1,23 @@
 #pragma once
 
-#include "drawingseams.h"
+#include "animationdrawing.h"
 
 #include <QElapsedTimer>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
+#include <QOpenGLWindow>
 
-#include <memory>
-
-class QvGeometry;
-class ShaderPrograms;
-class WavePasses;
-struct FrameValues;
-
-// The widget that shows the animation. It draws one rectangle over its whole area and hands the
-// fragment shader the drawing size and an animation time; the shader makes every pixel. It
-// coordinates: ShaderPrograms builds the programs, WavePasses draws a frame in two passes where
-// the GL allows, and the widget otherwise draws the whole picture in one.
-class QtDvd : public QOpenGLWidget, protected QOpenGLFunctions
+// The window that shows the animation. Each frame is drawn straight into its own native window
+// and swapped there: no offscreen image that the toolkit would compose into the window again, a
+// copy that costs as much as a simple frame on a software GL. Where a widget must hold it (the
+// settings dialog), it sits in a window container (AnimationArea). It keeps the clock, the
+// repaint timer and the frame hold; AnimationDrawing draws each frame.
+class QtDvd : public QOpenGLWindow, protected QOpenGLFunctions
 {
     Q_OBJECT
 
 public:
-    explicit QtDvd(QWidget *parent = nullptr);
+    explicit QtDvd(QWindow *parent = nullptr);
     ~QtDvd() override;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
     // A window that nobody can see draws nothing: while its frames are held, the repaint timer
     // is stopped and costs nothing. The clock runs on, so the first frame after the hold shows
@@ -34,31 +25,30 @@ public:
     void holdFrames(bool held);
     bool framesHeld() const { return held; }
 
+    // The current frame, drawn afresh at this moment, in device pixels, opaque; null before the
+    // window has its GL.
+    QImage grabFramebuffer();
+
 protected:
     void timerEvent(QTimerEvent *event) override;
+    void exposeEvent(QExposeEvent *event) override;
     void initializeGL() override;
-    void resizeGL(int w, int h) override;
     void paintGL() override;
 
     // For tools and tests only (see DrawingSeams); the windows of the program never call these.
-    DrawingSeams &drawingSeams() { return seams; }
+    DrawingSeams &drawingSeams() { return drawing.drawingSeams(); }
     // The passes a frame is drawn in: 2, or 1 where two cannot be had; 0 before the GL set-up.
-    int passCount() const;
+    int passCount() const { return drawing.passCount(); }
 
 private:
-    void setupProjection();
-    void loadShaders();
-    void drawWholePicture(const FrameValues &frame);
-    void drawRectangle();
-    void finishPass(int pass);
+    // The window's size in device pixels: what the fragment shader counts in gl_FragCoord.
+    QSize pixelSize() const;
     double animationTime() const;
     void startRepaints();
 
     QElapsedTimer clock;
-    std::unique_ptr<QvGeometry> geometry;
-    std::unique_ptr<ShaderPrograms> programs;
-    std::unique_ptr<WavePasses> wavePasses;
-    DrawingSeams seams;
+    AnimationDrawing drawing;
     bool held = false;
+    bool failureReported = false;
     int repaintTimer = 0; // 0 while no repaints are due: before the GL set-up, or while held
 };

@@ -1,29 +1,20 @@
 #include "qtplain.h"
 
-#include "sizehints.h"
-
 #include <QPaintEvent>
 #include <QPainter>
 
-QtPlain::QtPlain(QWidget *parent)
-    : QWidget(parent)
+QtPlain::QtPlain(QWindow *parent)
+    : QRasterWindow(parent)
+{ }
+
+QImage QtPlain::grabFramebuffer() const
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    // Every pixel is painted each time: nothing needs to be cleared first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    QImage picture(size() * devicePixelRatio(), QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    return picture;
 }
 
-// The same hints as the render widget's, so that the settings dialog keeps its layout.
-QSize QtPlain::minimumSizeHint() const
-{
-    return animationMinimumSize(*this);
-}
-
-QSize QtPlain::sizeHint() const
-{
-    return animationPreferredSize(*this);
-}
-
+// Every pixel is painted each time: nothing needs to be cleared first.
 void QtPlain::paintEvent(QPaintEvent *event)
 {
     QPainter(this).fillRect(event->rect(), Qt::black);

@@ -1,19 +1,19 @@
 #pragma once
 
-#include <QWidget>
+#include <QRasterWindow>
 
 // What shows in place of the animation when there is no OpenGL (see openGlUsable): a plain black
-// area with the render widget's size hints, so that every window that would show the animation
-// is still painted whole.
-class QtPlain : public QWidget
+// window, so that every window that would show the animation is still painted whole. It draws
+// with the raster engine alone and can stand wherever a QtDvd would.
+class QtPlain : public QRasterWindow
 {
     Q_OBJECT
 
 public:
-    explicit QtPlain(QWidget *parent = nullptr);
+    explicit QtPlain(QWindow *parent = nullptr);
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
+    // The black picture as the window shows it, in device pixels.
+    QImage grabFramebuffer() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,4 +1,5 @@
 #include "anchor.h"
+#include "animationarea.h"
 #include "links.h"
 #include "markingtranslator.h"
 #include "qtabout.h"
@@ -220,7 +221,8 @@ void TestAbout::opensModalOverSettings()
     QtSettings settings;
     settings.show();
     QVERIFY(QTest::qWaitForWindowExposed(&settings));
-    auto *preview = settings.findChild<QtDvd *>();
+    auto *preview = qobject_cast<QtDvd *>(settings.findChild<AnimationArea *>()->animation());
+    QVERIFY(preview);
     QTRY_VERIFY_WITH_TIMEOUT(preview->isValid(), 30000);
 
     const QPointer<QtAbout> opened = runAbout(settings, [&](QtAbout *about) {
@@ -230,7 +232,7 @@ void TestAbout::opensModalOverSettings()
         QVERIFY(QTest::qWaitForWindowExposed(about));
 
         // The live preview behind the box goes on animating.
-        QSignalSpy frames(preview, &QOpenGLWidget::frameSwapped);
+        QSignalSpy frames(preview, &QOpenGLWindow::frameSwapped);
         QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 10, 30000);
         const QImage first = preview->grabFramebuffer();
         QTRY_VERIFY_WITH_TIMEOUT(preview->grabFramebuffer() != first, 30000);

@@ -128,7 +128,7 @@ bool TestNoGl::start(const QStringList &arguments)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
     program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.setProcessChannelMode(QProcess::SeparateChannels);
     program.start(QStringLiteral(LUMBO_EXECUTABLE), arguments);
     return program.waitForStarted(10000);
 }
@@ -162,7 +162,7 @@ QRect TestNoGl::geometryOnDesktop(xcb_window_t window)
     return rect;
 }
 
-// One line that says what failed, in the log beside the executable.
+// One line that says what failed, in the log beside the executable and on standard error.
 void TestNoGl::verifyLog()
 {
     QFile log(logPath);
@@ -170,6 +170,9 @@ void TestNoGl::verifyLog()
     const QByteArray text = log.readAll();
     QVERIFY2(text.endsWith('\n') && text.count('\n') == 1, text.constData());
     QVERIFY2(text.startsWith("no OpenGL context"), text.constData());
+    QByteArray said;
+    QTRY_VERIFY2_WITH_TIMEOUT((said += program.readAllStandardError()).contains("Lumbo3: " + text),
+                              said.constData(), 10000);
 }
 
 void TestNoGl::saverCoversAndEndsOnInput_data()

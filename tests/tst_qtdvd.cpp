@@ -1,3 +1,4 @@
+#include "animationarea.h"
 #include "qtdvd.h"
 
 #include <QAbstractEventDispatcher>
@@ -131,7 +132,7 @@ void TestQtDvd::firstFrame()
                             .arg(first.atMostMs)));
 
     QCOMPARE(widget.size(), QSize(301, 203));
-    QCOMPARE(widget.devicePixelRatioF(), expectedPixelRatio());
+    QCOMPARE(widget.devicePixelRatio(), expectedPixelRatio());
     const QSize deviceSize = QSize(301, 203) * expectedPixelRatio();
     QCOMPARE(first.drawn, deviceSize);
     QCOMPARE(first.iWidth, float(deviceSize.width()));
@@ -231,10 +232,11 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     if (QCoreApplication::arguments().contains(QStringLiteral("--print-size-hints"))) {
-        const QtDvd widget;
-        const QSize minimum = widget.minimumSizeHint();
-        const QSize preferred = widget.sizeHint();
-        std::printf("%d %d %d %d %d\n", widget.logicalDpiX(), minimum.width(), minimum.height(),
+        // The animation's area in a dialog carries the hints; its window has none of its own.
+        const AnimationArea area(new QtDvd);
+        const QSize minimum = area.minimumSizeHint();
+        const QSize preferred = area.sizeHint();
+        std::printf("%d %d %d %d %d\n", area.logicalDpiX(), minimum.width(), minimum.height(),
                     preferred.width(), preferred.height());
         return 0;
     }

@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QWidget>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -68,7 +68,7 @@ void TestSaverInput::countsMoves()
     QFETCH(Steps, steps);
     QFETCH(bool, ends);
 
-    QWidget window;
+    QWindow window;
     window.resize(200, 100);
     new SaverInput(&window, [] { return QImage(); });
     QScreen *screen = QGuiApplication::primaryScreen();

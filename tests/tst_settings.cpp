@@ -1,8 +1,10 @@
 #include "anchor.h"
+#include "animationarea.h"
 #include "links.h"
 #include "markingtranslator.h"
 #include "qtdvd.h"
 #include "qtsettings.h"
+#include "screengrab.h"
 
 #include <QtTest>
 
@@ -74,6 +76,7 @@ private slots:
     void textsGoThroughTranslation();
     void tuneLink();
     void previewAnimates();
+    void previewDrawsInItsOwnWindow();
     void previewIgnoresInput();
     void enlargingGrowsOnlyThePreview();
     void executableEnds_data();
@@ -240,8 +243,9 @@ void TestSettings::widgetTree()
     QCOMPARE(groupLayout->count(), 3);
     auto *buildDateLabel = qobject_cast<QLabel *>(widgetAt(groupLayout, 0, 0));
     auto *systemLabel = qobject_cast<QLabel *>(widgetAt(groupLayout, 1, 0));
-    auto *preview = qobject_cast<QtDvd *>(widgetAt(groupLayout, 2, 0));
+    auto *preview = qobject_cast<AnimationArea *>(widgetAt(groupLayout, 2, 0));
     QVERIFY(buildDateLabel && systemLabel && preview);
+    QVERIFY(qobject_cast<QtDvd *>(preview->animation()));
     // Midnight may fall between the dialog's reading of the date and this one.
     QVERIFY2(buildDateLabel->text() == QtSettings::buildDateSentence(dialog.buildDate(), before)
                  || buildDateLabel->text()
@@ -255,7 +259,7 @@ void TestSettings::widgetTree()
         QVERIFY(!label->wordWrap());
     }
     QCOMPARE(preview->parentWidget(), group);
-    QCOMPARE(dialog.findChildren<QtDvd *>().size(), 1);
+    QCOMPARE(dialog.findChildren<AnimationArea *>().size(), 1);
 
     auto *linkLabel = qobject_cast<QLabel *>(widgetAt(layout, 2, 0));
     QVERIFY(linkLabel);
@@ -351,9 +355,9 @@ void TestSettings::tuneLink()
 void TestSettings::previewAnimates()
 {
     QtSettings dialog;
-    auto *preview = dialog.findChild<QtDvd *>();
+    auto *preview = qobject_cast<QtDvd *>(dialog.findChild<AnimationArea *>()->animation());
     QVERIFY(preview);
-    QSignalSpy frames(preview, &QOpenGLWidget::frameSwapped);
+    QSignalSpy frames(preview, &QOpenGLWindow::frameSwapped);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -364,18 +368,60 @@ void TestSettings::previewAnimates()
     QTRY_VERIFY_WITH_TIMEOUT(preview->grabFramebuffer() != first, 30000);
 }
 
+// The preview's frames go straight into a native window of its own, held inside the dialog's
+// window by a container that keeps it at the area's size; what it draws is what the screen shows.
+void TestSettings::previewDrawsInItsOwnWindow()
+{
+    QtSettings dialog;
+    auto *area = dialog.findChild<AnimationArea *>();
+    auto *preview = qobject_cast<QtDvd *>(area->animation());
+    QVERIFY(preview);
+    QSignalSpy frames(preview, &QOpenGLWindow::frameSwapped);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 5, 30000);
+
+    QWindow *ancestor = preview->parent();
+    while (ancestor && ancestor != dialog.windowHandle())
+        ancestor = ancestor->parent();
+    QVERIFY2(ancestor, "the preview's window is not inside the dialog's");
+    QVERIFY(preview->handle());
+    QCOMPARE(preview->size(), area->size());
+    QCOMPARE(preview->mapToGlobal(QPoint(0, 0)), area->mapToGlobal(QPoint(0, 0)));
+
+    // On the screen the area shows the animation, moving: the logo's white among dark waves.
+    const QRect onScreen(area->mapToGlobal(QPoint(0, 0)), area->size());
+    const QImage first = grabDesktop(onScreen);
+    QVERIFY(!first.isNull());
+    const auto whitePixels = [](const QImage &image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += qGray(image.pixel(x, y)) > 240 ? 1 : 0;
+        return count;
+    };
+    QVERIFY2(whitePixels(first) > 0, "no logo shows in the preview's area");
+    QVERIFY2(whitePixels(first) < first.width() * first.height() / 2,
+             "the area is not the picture");
+    QTRY_VERIFY_WITH_TIMEOUT(grabDesktop(onScreen) != first, 30000);
+}
+
 void TestSettings::previewIgnoresInput()
 {
     QtSettings dialog;
-    auto *preview = dialog.findChild<QtDvd *>();
+    auto *area = dialog.findChild<AnimationArea *>();
+    auto *preview = qobject_cast<QtDvd *>(area->animation());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTRY_VERIFY_WITH_TIMEOUT(preview->isValid(), 30000);
-    QSignalSpy frames(preview, &QOpenGLWidget::frameSwapped);
+    QSignalSpy frames(preview, &QOpenGLWindow::frameSwapped);
 
     // Keys never reach it, and clicks change nothing: the dialog stays open with nothing above it.
-    QCOMPARE(preview->focusPolicy(), Qt::NoFocus);
-    const QPoint centre = preview->rect().center();
+    QCOMPARE(area->focusPolicy(), Qt::NoFocus);
+    for (const QWidget *container : area->findChildren<QWidget *>())
+        QCOMPARE(container->focusPolicy(), Qt::NoFocus);
+    QVERIFY(preview->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    const QPoint centre = QRect(QPoint(0, 0), preview->size()).center();
     QTest::mouseClick(preview, Qt::LeftButton, Qt::NoModifier, centre);
     QTest::mouseClick(preview, Qt::RightButton, Qt::NoModifier, centre);
     QTest::mouseDClick(preview, Qt::LeftButton, Qt::NoModifier, centre);
@@ -393,7 +439,7 @@ void TestSettings::enlargingGrowsOnlyThePreview()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QList<QLabel *> labels = dialog.findChildren<QLabel *>();
-    auto *preview = dialog.findChild<QtDvd *>();
+    auto *preview = dialog.findChild<AnimationArea *>();
     auto *buttons = dialog.findChild<QDialogButtonBox *>();
     QCOMPARE(labels.size(), 3);
 
@@ -406,6 +452,8 @@ void TestSettings::enlargingGrowsOnlyThePreview()
     const QSize growth(300, 200);
     dialog.resize(dialog.size() + growth);
     QTRY_COMPARE(preview->size(), previewSize + growth);
+    // The animation's own window follows the area it sits in.
+    QTRY_COMPARE(preview->animation()->size(), previewSize + growth);
     for (int i = 0; i < labels.size(); ++i)
         QCOMPARE(labels.at(i)->height(), heights.at(i));
     QCOMPARE(buttons->height(), buttonsHeight);

@@ -97,7 +97,7 @@ void TestShaderLog::log()
 
     QtDvd widget;
     widget.resize(96, 64);
-    QSignalSpy frames(&widget, &QOpenGLWidget::frameSwapped);
+    QSignalSpy frames(&widget, &QOpenGLWindow::frameSwapped);
     widget.show();
     // A few frames: the widget goes on repainting whether its program was built or not.
     QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 3, 20000);

@@ -1,6 +1,6 @@
-// Measures what one frame of the animation costs through the render widget's own drawing path:
-// a QtDvd (FrameRenderer) drawn offscreen at a given size and sample count, each frame rendered
-// afresh and read back with grabFramebuffer(), which waits for the GL to finish. Prints the
+// Measures what one frame of the animation costs through the saver's own drawing path
+// (AnimationDrawing, in a FrameRenderer) offscreen at a given size and sample count, each frame
+// rendered afresh into a framebuffer object and read back, which waits for the GL to finish. Prints the
 // median and range of the milliseconds per frame, both of wall time and of the CPU time of the
 // whole process (Mesa's llvmpipe draws on threads of this process), which other programs on a
 // busy machine disturb far less. With two shaders it draws them in turns (A B A B ...) and

@@ -5,46 +5,50 @@
 
 #include <algorithm>
 
-FrameRenderer::FrameRenderer(int samples, QWidget *parent)
-    : QtDvd(parent)
+FrameRenderer::FrameRenderer(int samples, QObject *parent)
+    : QObject(parent),
+      samples(samples),
+      drawing(this)
 {
-    // The format must be settled before the widget is first shown.
-    if (samples > 0) {
-        QSurfaceFormat surfaceFormat = format();
-        surfaceFormat.setSamples(samples);
-        setFormat(surfaceFormat);
-    }
+    // The toolkit's default format, as the saver's windows have it.
+    context.setFormat(QSurfaceFormat::defaultFormat());
+    context.create();
+    surface.setFormat(context.format());
+    surface.create();
+}
 
-    // The widget gets its GL context and framebuffer as usual but never appears; its size is
-    // then not bound by the screen's.
-    setAttribute(Qt::WA_DontShowOnScreen);
+FrameRenderer::~FrameRenderer()
+{
+    if (makeCurrent()) {
+        drawing.release();
+        context.doneCurrent();
+    }
+}
+
+bool FrameRenderer::makeCurrent()
+{
+    return context.isValid() && surface.isValid() && context.makeCurrent(&surface);
 }
 
 QImage FrameRenderer::render(const QSize &size, double iTime)
 {
-    if (size.isEmpty())
+    if (size.isEmpty() || !makeCurrent())
         return {};
-    drawingSeams().frozenTime = iTime;
-    resize(size);
-    if (!isVisible())
-        show();
-
-    // Draws the frame afresh through paintGL and reads it back.
-    const QImage frame = grabFramebuffer();
-    if (frame.isNull() || frame.size() != size * devicePixelRatioF())
-        return {};
-    return frame.convertToFormat(QImage::Format_RGB32);
+    if (!drawing.isSetUp())
+        drawing.setUp(&context);
+    drawing.drawingSeams().frozenTime = iTime;
+    return drawing.drawToImage(size, iTime, samples);
 }
 
 void FrameRenderer::useShaderSources(const QByteArray &vertex, const QByteArray &fragment,
                                      Passes passes)
 {
-    drawingSeams().sources = DrawingSeams::Sources{vertex, fragment, passes};
+    drawing.drawingSeams().sources = DrawingSeams::Sources{vertex, fragment, passes};
 }
 
 void FrameRenderer::onPassFinished(std::function<void(int)> handler)
 {
-    drawingSeams().passFinished = std::move(handler);
+    drawing.drawingSeams().passFinished = std::move(handler);
 }
 
 bool FrameRenderer::shadersLinked() const

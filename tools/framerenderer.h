@@ -1,24 +1,29 @@
 #pragma once
 
-#include "qtdvd.h"
+#include "animationdrawing.h"
 
 #include <QImage>
+#include <QObject>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QSize>
 
 // Draws single frames of the animation offscreen, at any size and any "iTime", through the very
-// shader program, geometry and uniforms that the saver's windows use: it is a QtDvd whose time is
-// pinned, kept off the screen, and read back with grabFramebuffer().
+// drawing (AnimationDrawing: shader programs, geometry and uniforms) that the saver's windows use,
+// into a framebuffer object of the frame's size in a context of its own: no window, so the size is
+// not bound by the screen's.
 //
-// Needs a QApplication on a platform with OpenGL (xcb on an X display; under Xvfb, Mesa's
+// Needs a QGuiApplication on a platform with OpenGL (xcb on an X display; under Xvfb, Mesa's
 // llvmpipe). The shader sources are read from the resource bundle when the first frame is drawn,
 // so link the program's bundle (lumbo_shaders) or hand it others with useShaderSources first.
-class FrameRenderer : public QtDvd
+class FrameRenderer : public QObject
 {
     Q_OBJECT
 
 public:
     // samples: multisampling of the frame; 0, the saver's own, draws without it.
-    explicit FrameRenderer(int samples = 0, QWidget *parent = nullptr);
+    explicit FrameRenderer(int samples = 0, QObject *parent = nullptr);
+    ~FrameRenderer() override;
 
     // One frame of size pixels at the given "iTime". Row 0 is the top of the screen, as in a
     // screenshot; the image is opaque (the shader's alpha does not reach the screen). Returns a
@@ -28,17 +33,25 @@ public:
     // True once a frame has been drawn and the shader program(s) built and linked.
     bool shadersLinked() const;
 
-    // Other shaders for this renderer, handed to the widget before its first frame: a fragment
+    // Other shaders for this renderer, handed to the drawing before its first frame: a fragment
     // shader written for both passes like the bundle's, or any other in one pass.
     using Passes = DrawingSeams::Passes;
     void useShaderSources(const QByteArray &vertex, const QByteArray &fragment,
                           Passes passes = Passes::WhereAvailable);
     // A call after each pass of every frame, with the pass's number from 1 (see DrawingSeams).
     void onPassFinished(std::function<void(int pass)> handler);
-    // The passes a frame is drawn in; see QtDvd.
-    using QtDvd::passCount;
+    // The passes a frame is drawn in; see AnimationDrawing.
+    int passCount() const { return drawing.passCount(); }
 
     // A shader source of the program's own bundle, such as ":/fragment.glsl"; empty when the
     // bundle is not linked in.
     static QByteArray shippedSource(const QString &path);
+
+private:
+    bool makeCurrent();
+
+    int samples;
+    QOpenGLContext context;
+    QOffscreenSurface surface;
+    AnimationDrawing drawing;
 };

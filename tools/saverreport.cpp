@@ -7,11 +7,16 @@
 // put out of sight after the warm-up and measured so: covered by a window of another client
 // above them all, or with every output of the display turned off (and on again at the end).
 //
-//   saver-report [--seconds N] [--warmup N] [--interval N] [--shader F.glsl]
+//   saver-report [--seconds N] [--warmup N] [--interval N] [--shader F.glsl [--bare]]
 //                [--unseen covered|outputs-off]
+//
+// With --bare the windows are the floor to compare with: bare full-screen QOpenGLWindows that draw
+// the --shader on the same 25 ms coarse timer and nothing else (no clock, no sight, no input).
+// Run the same shader with and without it, in turns, to see what the saver's window adds.
 //
 // Run it on a display of the size to measure, e.g. tests/with-display.sh (1920x1080).
 
+#include "devicepixels.h"
 #include "qtmain.h"
 
 #include <QApplication>
@@ -23,6 +28,8 @@
 #include <QMap>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLWindow>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -100,6 +107,46 @@ public:
     }
 
     using QtDvd::passCount;
+};
+
+// The floor: a bare full-screen window drawing one fragment shader over its whole area, repainted
+// by a 25 ms coarse timer as the saver's windows are.
+class BareWindow : public QOpenGLWindow, protected QOpenGLFunctions
+{
+public:
+    explicit BareWindow(const QByteArray &fragment)
+        : fragment(fragment)
+    {
+        startTimer(25, Qt::CoarseTimer);
+    }
+
+protected:
+    void initializeGL() override
+    {
+        initializeOpenGLFunctions();
+        QFile vertex(QStringLiteral(":/vertex.glsl"));
+        vertex.open(QIODevice::ReadOnly);
+        program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertex.readAll());
+        program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragment);
+        program.link();
+        clock.start();
+    }
+    void paintGL() override
+    {
+        const QSize pixels = size() * devicePixelRatio();
+        glViewport(0, 0, pixels.width(), pixels.height());
+        program.bind();
+        program.setUniformValue("iWidth", float(pixels.width()));
+        program.setUniformValue("iHeight", float(pixels.height()));
+        program.setUniformValue("iTime", float(clock.elapsed() * 0.0005));
+        glRectf(-1, -1, 1, 1);
+    }
+    void timerEvent(QTimerEvent *) override { update(); }
+
+private:
+    QByteArray fragment;
+    QOpenGLShaderProgram program;
+    QElapsedTimer clock;
 };
 
 // A window of another client over the whole screen, kept above by overriding redirection; it goes
@@ -199,7 +246,11 @@ int main(int argc, char *argv[])
         QStringLiteral("unseen"),
         QStringLiteral("Measure the windows out of sight: covered, or outputs-off."),
         QStringLiteral("how"));
-    parser.addOptions({secondsOption, warmupOption, intervalOption, shaderOption, unseenOption});
+    const QCommandLineOption bareOption(
+        QStringLiteral("bare"),
+        QStringLiteral("Bare full-screen QOpenGLWindows drawing the --shader, as a floor."));
+    parser.addOptions(
+        {secondsOption, warmupOption, intervalOption, shaderOption, bareOption, unseenOption});
     parser.process(app);
     const int seconds = parser.value(secondsOption).toInt();
     const int warmup = parser.value(warmupOption).toInt();
@@ -223,6 +274,11 @@ int main(int argc, char *argv[])
         }
         fragment = file.readAll();
     }
+    const bool bare = parser.isSet(bareOption);
+    if (bare && fragment.isEmpty()) {
+        std::fprintf(stderr, "saver-report: --bare draws the --shader, which it needs\n");
+        return 2;
+    }
 
     const QList<QScreen *> screens = QGuiApplication::screens();
     if (screens.isEmpty()) {
@@ -231,15 +287,21 @@ int main(int argc, char *argv[])
     }
 
     // The windows exactly as saver mode makes them: all placed, then all shown.
-    QList<QSharedPointer<ReportWindow>> windows;
+    QList<QSharedPointer<QOpenGLWindow>> windows;
     for (QScreen *screen : screens) {
-        windows.append(QSharedPointer<ReportWindow>(new ReportWindow(fragment)));
-        windows.last()->setGeometry(screen->geometry());
+        windows.append(QSharedPointer<QOpenGLWindow>(
+            bare ? static_cast<QOpenGLWindow *>(new BareWindow(fragment))
+                 : new ReportWindow(fragment)));
+        windows.last()->setGeometry(
+            coveringGeometry(screen->geometry(), screen->devicePixelRatio()));
     }
+    const auto passCount = [bare](QOpenGLWindow *window) {
+        return bare ? 1 : static_cast<ReportWindow *>(window)->passCount();
+    };
     qint64 frames = 0, glErrors = 0;
-    for (const QSharedPointer<ReportWindow> &window : qAsConst(windows)) {
-        ReportWindow *w = window.data();
-        QObject::connect(w, &QOpenGLWidget::frameSwapped, w, [w, &frames, &glErrors] {
+    for (const QSharedPointer<QOpenGLWindow> &window : qAsConst(windows)) {
+        QOpenGLWindow *w = window.data();
+        QObject::connect(w, &QOpenGLWindow::frameSwapped, w, [w, &frames, &glErrors] {
             ++frames;
             w->makeCurrent();
             if (QOpenGLContext *context = QOpenGLContext::currentContext()) {
@@ -274,9 +336,10 @@ int main(int argc, char *argv[])
         startRss = statusKb("VmRSS");
         startTimes = threadTimes();
         const QSize size = windows.first()->size();
-        std::printf("saver mode, %d window(s), first %dx%d in %d pass(es)%s; after %d s of "
+        std::printf("%s, %d window(s), first %dx%d in %d pass(es)%s; after %d s of "
                     "warm-up: %lld frames, resident %ld kB\n",
-                    int(windows.size()), size.width(), size.height(), windows.first()->passCount(),
+                    bare ? "bare windows" : "saver mode", int(windows.size()), size.width(),
+                    size.height(), passCount(windows.first().data()),
                     unseen.isEmpty() ? "" : qPrintable(QStringLiteral(", unseen (%1)").arg(unseen)),
                     warmup, frames, startRss);
         std::fflush(stdout);
@@ -317,6 +380,9 @@ int main(int argc, char *argv[])
                                            : "");
     }
     std::printf("  %-20s %6.3f\n", "all threads", total / elapsed);
+    const qint64 shown = frames - startFrames;
+    if (shown > 0)
+        std::printf("CPU a frame shown: %.1f ms\n", total * 1000.0 / double(shown));
     windows.clear();
     return loopResult;
 }
