@@ -469,21 +469,19 @@ void TestWinSaver::systemMovesNeverCount()
     QVERIFY2(exitCode == 0, output.constData());
     expectRunning("the system's moves ended the saver");
 
+    // Relative moves start where the pointer is: where the virtual display put it, in the middle.
     const QSize screen = grabScreen().size();
-    QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(screen.width() / 2),
-                     QString::number(screen.height() / 2)}));
-    for (int move = 1; move <= 11; ++move) {
+    for (int move = 1; move <= 12; ++move) {
         const QStringList arguments = relative
             ? QStringList{QStringLiteral("mousemove_relative"), QStringLiteral("--"),
                           QStringLiteral("9"), QStringLiteral("-7")}
             : QStringList{QStringLiteral("mousemove"),
                           QString::number(screen.width() / 4 + move * 23),
                           QString::number(screen.height() / 3 + move * 17)};
-        // The first move (above) and these: the twelfth is the last of them.
-        if (move == 11)
+        if (move == 12)
             expectRunning("eleven mouse moves ended the saver");
         QVERIFY(xdotool(arguments));
-        if (move < 10)
+        if (move < 11)
             QVERIFY2(!saver.waitForFinished(600), qPrintable(QString::number(move)));
     }
     expectEnd("the twelfth move after the system's");
