@@ -18,11 +18,11 @@
 // output switched off), or a time a few milliseconds after it (a screen shrunk by the next request
 // of the same change), while a move the user makes later carries its own. So a move is the
 // system's when its time is that of some RandR news or just after it. The news may come just
-// after the move in the stream of events,
-// never after an event the server sends once it has sent both: so a move is judged once such an
-// event, asked for after the move arrived, is back (a property of a little window of our own,
-// changed through Qt's connection: the server answers requests in order). The times hold however
-// long our event loop was busy meanwhile, making a new screen's window for instance.
+// after the move in the stream of events, never after an event the server sends once it has sent
+// both: so a move is judged once such an event, asked for after the move arrived, is back (a
+// property of a little window of our own, changed through Qt's connection: the server answers
+// requests in order). The times hold however long our event loop was busy meanwhile, making a new
+// screen's window for instance.
 namespace UserMotion {
 
 using XcbSupport::connection;
