@@ -1,18 +1,17 @@
 #include "saverinput.h"
+#include "usermotion.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
+#include <QMouseEvent>
 #include <QWindow>
 
 namespace {
-// Move events one to eleven leave the saver running; the twelfth on the same window ends it.
+// The user's moves one to eleven leave the saver running; the twelfth on the same window ends
+// it.
 constexpr qint32 forgivenMouseMoves = 11;
-// How long before and after a change of the screens moves are the system's. Generous: a new
-// screen's window sets up its GL meanwhile, which can hold the event loop for a while.
-constexpr qint64 screenChangeSettleMs = 1000;
 
 bool isModifier(int key)
 {
@@ -38,54 +37,13 @@ SaverInput::SaverInput(QWindow *window, FrameGrabber currentFrame)
 {
     window->setCursor(QCursor(Qt::BlankCursor));
     window->installEventFilter(this);
-
-    clock.start();
-    settling.setSingleShot(true);
-    connect(&settling, &QTimer::timeout, this, &SaverInput::countSettledMoves);
-    for (QScreen *screen : QGuiApplication::screens())
-        followScreen(screen);
-    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
-        followScreen(screen);
-        screensChanged();
-    });
-    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &SaverInput::screensChanged);
+    UserMotion::follow();
 }
 
-void SaverInput::followScreen(QScreen *screen)
+void SaverInput::userMoved()
 {
-    connect(screen, &QScreen::geometryChanged, this, &SaverInput::screensChanged);
-}
-
-void SaverInput::screensChanged()
-{
-    lastScreenChange = clock.elapsed();
-    unsettledMoves.clear();
-    settling.stop();
-}
-
-void SaverInput::mouseMoved()
-{
-    const qint64 now = clock.elapsed();
-    if (lastScreenChange >= 0 && now - lastScreenChange < screenChangeSettleMs)
-        return;
-    unsettledMoves.push_back(now);
-    if (!settling.isActive())
-        settling.start(int(screenChangeSettleMs));
-}
-
-// Moves that no change of the screens followed within the settling time were the user's.
-void SaverInput::countSettledMoves()
-{
-    const qint64 now = clock.elapsed();
-    while (!unsettledMoves.empty() && now - unsettledMoves.front() >= screenChangeSettleMs) {
-        unsettledMoves.pop_front();
-        if (mouseMoveCount++ >= forgivenMouseMoves) {
-            QCoreApplication::quit();
-            return;
-        }
-    }
-    if (!unsettledMoves.empty())
-        settling.start(int(screenChangeSettleMs - (now - unsettledMoves.front())));
+    if (mouseMoveCount++ >= forgivenMouseMoves)
+        QCoreApplication::quit();
 }
 
 // The window still gets every event; ending the saver only asks the event loop to return.
@@ -98,7 +56,8 @@ bool SaverInput::eventFilter(QObject *watched, QEvent *event)
         QCoreApplication::quit();
         break;
     case QEvent::MouseMove:
-        mouseMoved();
+        UserMotion::whenMadeByUser(*static_cast<QMouseEvent *>(event), this,
+                                   [this] { userMoved(); });
         break;
     case QEvent::KeyPress:
         keyPressed(static_cast<QKeyEvent *>(event)->key());

@@ -72,10 +72,10 @@ QStringList SaverDriver::findWindows() const
     return QString::fromLatin1(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-bool SaverDriver::start(int windowCount)
+bool SaverDriver::start(int windowCount, const QString &program)
 {
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral(LUMBO_EXECUTABLE), {QStringLiteral("/s")});
+    process.start(program, {QStringLiteral("/s")});
     if (!process.waitForStarted(startTimeoutMs)) {
         qWarning("the saver did not start: %s", qPrintable(process.errorString()));
         return false;

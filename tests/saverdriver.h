@@ -12,9 +12,9 @@ class SaverDriver
 public:
     ~SaverDriver();
 
-    // Starts the saver and waits until it shows `windowCount` windows and one of them has the
-    // keyboard focus.
-    bool start(int windowCount);
+    // Starts the saver (this build's, or `program`) and waits until it shows `windowCount`
+    // windows and one of them has the keyboard focus.
+    bool start(int windowCount, const QString &program = QStringLiteral(LUMBO_EXECUTABLE));
 
     // The visible saver windows, as X window ids, and their rectangles on the desktop.
     QStringList windows() const { return windowIds; }

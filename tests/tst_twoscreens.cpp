@@ -87,9 +87,14 @@ private slots:
     void focusTaken_data();
     void focusTaken();
     void screensChangingUnderThePointer();
+    void userMovesCountAtOnce_data();
+    void userMovesCountAtOnce();
+    void systemMoveWhileANewScreensWindowIsMade();
+    void newScreensWindowCountsTheUsersMovesOnly();
 
 private:
     bool send(SaverDriver &saver, const Inputs &inputs);
+    bool moves(SaverDriver &saver, int count, const QPoint &from);
 
     // Made for a test that needs it, gone with its window after each test.
     std::unique_ptr<OtherClient> other;
@@ -284,6 +289,111 @@ void TestTwoScreens::screensChangingUnderThePointer()
 
     QVERIFY(saver.xdotool({"key", "x"}));
     QVERIFY2(saver.waitForExit(), "a key did not end the saver");
+    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(saver.exitCode(), 0);
+}
+
+// Every kind of motion a person makes counts: relative as a mouse makes it, absolute as a tablet,
+// a remote-desktop server or a software KVM switch makes it. A move counts at once, as it is made:
+// a change of the screens right after the twelfth does not take it back.
+void TestTwoScreens::userMovesCountAtOnce_data()
+{
+    QTest::addColumn<bool>("relative");
+    QTest::newRow("relative motion (mousemove_relative)") << true;
+    QTest::newRow("absolute motion (mousemove X Y)") << false;
+}
+
+void TestTwoScreens::userMovesCountAtOnce()
+{
+    QFETCH(bool, relative);
+
+    // On the first monitor, away from anything that the change below moves.
+    QVERIFY(!runTool("xdotool", {"mousemove", "100", "100"}).isNull());
+    SaverDriver saver;
+    QVERIFY(saver.start(2));
+    QVERIFY(saver.copyFrame());
+    const auto moveArguments = [relative](int move) {
+        return relative ? QStringList{"mousemove_relative", "--", "7", "5"}
+                        : QStringList{"mousemove", QString::number(100 + 7 * move),
+                                      QString::number(100 + 5 * move)};
+    };
+    for (int move = 1; move <= 11; ++move) {
+        QVERIFY2(saver.xdotool(moveArguments(move)) && saver.sync(),
+                 qPrintable(QStringLiteral("move %1").arg(move)));
+    }
+    QVERIFY2(saver.isRunning(), "eleven moves ended the saver");
+
+    QVERIFY(saver.xdotool(moveArguments(12)));
+    QVERIFY(xrandr({"--output", "DUMMY1", "--off"}));
+    QVERIFY2(saver.waitForExit(), "the twelfth move did not end the saver");
+    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(saver.exitCode(), 0);
+}
+
+// `count` absolute moves, one after the other, each handled before the next, starting at `from`.
+bool TestTwoScreens::moves(SaverDriver &saver, int count, const QPoint &from)
+{
+    for (int move = 0; move < count; ++move) {
+        if (!saver.move(from.x() + 7 * move, from.y() + 5 * move)) {
+            qWarning("move %d of %d was not handled", move + 1, count);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A second monitor that shows the same picture as the first (both at 0,0) comes on while the
+// first one shrinks to its size: the server moves the pointer onto what is left of the first one,
+// while the saver is busy making the new monitor's window. That move, handled after the window is
+// made, is the system's all the same: after the user's eleven, it leaves the saver running, and
+// the user's next move ends it.
+void TestTwoScreens::systemMoveWhileANewScreensWindowIsMade()
+{
+    QVERIFY(xrandr({"--output", "DUMMY1", "--off"}));
+    QVERIFY(!runTool("xdotool", {"mousemove", "620", "420"}).isNull());
+    SaverDriver saver;
+    QVERIFY(saver.start(1));
+    QVERIFY(saver.copyFrame());
+    // Eleven moves, the last to 690,470: outside the 640x480 that the first monitor shrinks to.
+    QVERIFY(moves(saver, 11, {620, 420}));
+
+    QVERIFY(xrandr({"--output", "DUMMY1", "--mode", "640x480", "--pos", "0x0", "--output", "DUMMY0",
+                    "--mode", "640x480"}));
+    QVERIFY(saver.waitForWindows({{0, 0, 640, 480}, {0, 0, 640, 480}}));
+    QVERIFY2(saver.sync(), "the system's move ended the saver");
+
+    // The first monitor's window alone again, at its old size, under the pointer.
+    QVERIFY(xrandr({"--output", "DUMMY1", "--off", "--output", "DUMMY0", "--mode", "800x600"}));
+    QVERIFY(saver.waitForWindows({{0, 0, 800, 600}}));
+    QVERIFY2(saver.sync(), "the saver ended");
+    QVERIFY(saver.xdotool({"mousemove", "700", "500"}));
+    QVERIFY2(saver.waitForExit(), "the user's twelfth move did not end the saver");
+    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(saver.exitCode(), 0);
+}
+
+// The window of a monitor that has just come on (the second, showing the same picture as the
+// first) lies above the first one's: it counts the user's moves from its start, and not the one
+// the server makes when the first monitor shrinks under the pointer.
+void TestTwoScreens::newScreensWindowCountsTheUsersMovesOnly()
+{
+    QVERIFY(xrandr({"--output", "DUMMY1", "--off"}));
+    SaverDriver saver;
+    QVERIFY(saver.start(1));
+    QVERIFY(saver.copyFrame());
+    QVERIFY(xrandr({"--output", "DUMMY1", "--mode", "640x480", "--pos", "0x0"}));
+    QVERIFY(saver.waitForWindows({{0, 0, 800, 600}, {0, 0, 640, 480}}));
+
+    // Eleven on the new window, one on the first one's part beyond it.
+    QVERIFY(moves(saver, 11, {100, 100}));
+    QVERIFY(saver.move(700, 500));
+    // The pointer goes onto the new window, moved by the server.
+    QVERIFY(xrandr({"--output", "DUMMY0", "--mode", "640x480"}));
+    QVERIFY(saver.waitForWindows({{0, 0, 640, 480}, {0, 0, 640, 480}}));
+    QVERIFY2(saver.sync(), "the system's move ended the saver");
+
+    QVERIFY(saver.xdotool({"mousemove", "300", "300"}));
+    QVERIFY2(saver.waitForExit(), "the user's twelfth move on the new window did not end it");
     QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
     QCOMPARE(saver.exitCode(), 0);
 }

@@ -20,6 +20,11 @@
 //       Hands every top-level window of Lumbo3.scr the system's notification that the display
 //       went off or came on again, as the system sends it (the setting's data written into the
 //       saver's own memory). Exit code 1 when no window of the saver was found.
+//   saverprobe systemmoves ROUNDS
+//       Plays the system changing the displays under the saver, ROUNDS times: a mouse move to a
+//       place in the saver's window where no input put the cursor, and the news to the saver's
+//       windows that the display changed (WM_DISPLAYCHANGE), the news before the move in every
+//       other round. Exit code 1 when no window of the saver was found.
 //   saverprobe clipboard FILE.bmp
 //       Writes the image on the clipboard (CF_DIB, as any Windows program pastes it) as a BMP
 //       file; exit code 1 when the clipboard holds no image.
@@ -476,6 +481,50 @@ int sendDisplayState(const std::string &state)
     return reached > 0 && reached == int(saver.windows.size()) ? 0 : 1;
 }
 
+// What the system does when the displays change under the saver, round after round: it moves the
+// cursor itself (onto a screen that is still there), so that the window under it gets a mouse
+// move, and tells every top-level window of the change (WM_DISPLAYCHANGE), in either order as the
+// saver's thread sees them. The move is handed to the saver's window as the message the system
+// sends; the cursor itself stays, since under wine a cursor moved by a program comes back through
+// the X server as the pointer's own motion. Every move names a place where no input put the cursor.
+int makeSystemMoves(int rounds)
+{
+    SaverWindows saver;
+    EnumWindows(collectSaverWindow, LPARAM(&saver));
+    if (saver.windows.empty()) {
+        std::printf("no window of the saver\n");
+        return 1;
+    }
+    HWND target = saver.windows.front();
+    RECT client{};
+    GetClientRect(target, &client);
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    auto tellDisplayChange = [&] {
+        for (HWND window : saver.windows) {
+            DWORD_PTR result = 0;
+            SendMessageTimeoutW(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(width, height),
+                                SMTO_ABORTIFHUNG, 10000, &result);
+        }
+    };
+    int moved = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const int x = 40 + 11 * round;
+        const int y = client.bottom - 40 - 3 * round;
+        if (round % 2)
+            tellDisplayChange();
+        if (PostMessageW(target, WM_MOUSEMOVE, 0, MAKELPARAM(x, y)))
+            ++moved;
+        if (round % 2 == 0)
+            tellDisplayChange();
+        // Time for the saver to take each move on its own.
+        Sleep(150);
+    }
+    std::printf("system moves: %d of %d, to the first of %zu window(s) of the saver\n", moved,
+                rounds, saver.windows.size());
+    return moved == rounds ? 0 : 1;
+}
+
 // A DIB is a BMP file without its 14-byte file header; the pixels follow the info header and,
 // for 8 bits or fewer per pixel or bit-field masks, a colour table.
 int saveClipboard(const char *path)
@@ -535,7 +584,9 @@ int main(int argc, char *argv[])
         return runRefusedPreview(argv[2]);
     if (command == "clipboard" && argc == 3)
         return saveClipboard(argv[2]);
+    if (command == "systemmoves" && argc == 3)
+        return makeSystemMoves(std::atoi(argv[2]));
     std::printf("usage: saverprobe preview page|captioned PROGRAM [/p|/p:] | refused PROGRAM | "
-                "settings PROGRAM | display off|on | clipboard FILE.bmp\n");
+                "settings PROGRAM | display off|on | clipboard FILE.bmp | systemmoves ROUNDS\n");
     return 100;
 }

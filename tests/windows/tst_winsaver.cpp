@@ -180,6 +180,8 @@ private slots:
     void saverDrawsCopiesAndEndsOnKey();
     void saverEndings_data();
     void saverEndings();
+    void systemMovesNeverCount_data();
+    void systemMovesNeverCount();
     void displayOffHoldsFrames();
     void settingsDialog_data();
     void settingsDialog();
@@ -437,6 +439,52 @@ void TestWinSaver::saverEndings()
         }
     }
     expectEnd(qPrintable(ending));
+}
+
+// The system's own mouse moves, as when the displays change, never count, whether the news of the
+// change comes before the move or after it; the user's count at once, relative motion as a mouse
+// makes it and absolute motion as remote desktops and software KVM switches make it.
+void TestWinSaver::systemMovesNeverCount_data()
+{
+    QTest::addColumn<bool>("relative");
+    QTest::newRow("then relative moves") << true;
+    QTest::newRow("then absolute moves") << false;
+}
+
+void TestWinSaver::systemMovesNeverCount()
+{
+    QFETCH(bool, relative);
+    startSaver({QStringLiteral("/s")});
+    waitForAnimation();
+    if (QTest::currentTestFailed())
+        return;
+
+    int exitCode = -1;
+    QByteArray output;
+    QString error;
+    QVERIFY2(wine.runWindows(probeProgram, {QStringLiteral("systemmoves"), QStringLiteral("20")},
+                             &exitCode, &output, &error),
+             qPrintable(error));
+    qInfo("%s", output.trimmed().constData());
+    QVERIFY2(exitCode == 0, output.constData());
+    expectRunning("the system's moves ended the saver");
+
+    // Relative moves start where the pointer is: where the virtual display put it, in the middle.
+    const QSize screen = grabScreen().size();
+    for (int move = 1; move <= 12; ++move) {
+        const QStringList arguments = relative
+            ? QStringList{QStringLiteral("mousemove_relative"), QStringLiteral("--"),
+                          QStringLiteral("9"), QStringLiteral("-7")}
+            : QStringList{QStringLiteral("mousemove"),
+                          QString::number(screen.width() / 4 + move * 23),
+                          QString::number(screen.height() / 3 + move * 17)};
+        if (move == 12)
+            expectRunning("eleven mouse moves ended the saver");
+        QVERIFY(xdotool(arguments));
+        if (move < 11)
+            QVERIFY2(!saver.waitForFinished(600), qPrintable(QString::number(move)));
+    }
+    expectEnd("the twelfth move after the system's");
 }
 
 void TestWinSaver::settingsDialog_data()

@@ -1,0 +1,78 @@
+#include "usermotion.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+
+#include <windows.h>
+#include <windowsx.h>
+
+// On Windows every cursor position that came from input, a mouse, a pen or input that another
+// program fakes (remote desktop, a software KVM switch, both through SendInput), goes into the
+// system's history of mouse points (GetMouseMovePointsEx). The cursor moves that the system makes
+// itself do not: clipping the cursor onto the screens left after a display change, or a window
+// shown or moved under the cursor (the system then sends a mouse move at a place the cursor
+// already had). So a mouse move counts only when its place is in that history; the others never
+// reach our windows. The history is asked at the move itself, so it does not matter whether
+// the display change's news (WM_DISPLAYCHANGE) comes before the move or after it, nor how long our
+// event loop was busy.
+namespace UserMotion {
+
+namespace {
+
+// The place the move names (in the window, as Qt reads it) on the screen, as the history keeps
+// it: cut to 16 bits, so that negative ones, left of or above the main screen, wrap round as the
+// system's own documentation does it.
+bool madeByInput(const MSG &message)
+{
+    POINT onScreen{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
+    ClientToScreen(message.hwnd, &onScreen);
+    MOUSEMOVEPOINT place{};
+    place.x = onScreen.x & 0xffff;
+    place.y = onScreen.y & 0xffff;
+    MOUSEMOVEPOINT found{};
+    return GetMouseMovePointsEx(sizeof place, &place, &found, 1, GMMP_USE_DISPLAY_POINTS) > 0;
+}
+
+class SystemMoves : public QAbstractNativeEventFilter
+{
+public:
+    // A move the system made is taken here, before Qt makes a mouse event of it. The filter sees
+    // a message first as the event loop takes it from the queue, with no result to give (the
+    // message then goes no further), and, for one sent to a window, in the window procedure.
+    bool nativeEventFilter(const QByteArray &eventType, void *message, long *result) override
+    {
+        if (eventType != "windows_generic_MSG")
+            return false;
+        const MSG *msg = static_cast<const MSG *>(message);
+        if (msg->message != WM_MOUSEMOVE || madeByInput(*msg))
+            return false;
+        if (result)
+            *result = 0;
+        return true;
+    }
+};
+
+} // namespace
+
+// The filter lives as long as the process, as the application's native event filters must.
+void follow()
+{
+    static SystemMoves *filter = nullptr;
+    static QCoreApplication *followedBy = nullptr;
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application || application == followedBy)
+        return;
+    if (!filter)
+        filter = new SystemMoves;
+    application->installNativeEventFilter(filter);
+    followedBy = application;
+}
+
+// The system's own moves never get this far. A tablet's moves arrive as tablet events, which Qt
+// turns into mouse events of its own making: they count too.
+void whenMadeByUser(const QMouseEvent &, QObject *, std::function<void()> byUser)
+{
+    byUser();
+}
+
+} // namespace UserMotion
