@@ -47,13 +47,16 @@ void TestSaverScale::initTestCase()
 void TestSaverScale::coversEveryDevicePixel_data()
 {
     QTest::addColumn<QString>("factor");
-    for (const char *factor : {"1.25", "1.75", "2.5"})
-        QTest::newRow(factor) << QString::fromLatin1(factor);
+    QTest::addColumn<QString>("ending"); // a key, a click or the twelfth mouse move
+    QTest::newRow("1.25, a key") << QStringLiteral("1.25") << QStringLiteral("key");
+    QTest::newRow("1.75, a click") << QStringLiteral("1.75") << QStringLiteral("click");
+    QTest::newRow("2.5, twelve moves") << QStringLiteral("2.5") << QStringLiteral("moves");
 }
 
 void TestSaverScale::coversEveryDevicePixel()
 {
     QFETCH(QString, factor);
+    QFETCH(QString, ending);
     // This process runs unscaled: its screen is in device pixels.
     const QSize screen = QGuiApplication::primaryScreen()->size();
     qputenv("QT_SCALE_FACTOR", factor.toLatin1());
@@ -87,8 +90,19 @@ void TestSaverScale::coversEveryDevicePixel()
     QVERIFY(frame.loadFromData(saver.waitForClipboardPng(), "PNG"));
     QCOMPARE(frame.size(), window.size());
 
-    // A key still ends it at once, with 0.
-    QVERIFY(saver.xdotool({QStringLiteral("key"), QStringLiteral("x")}));
+    // The input rules hold on the window: S left it running; eleven moves do too, and a key, a
+    // click or the twelfth move ends it, with 0.
+    if (ending == QLatin1String("key")) {
+        QVERIFY(saver.xdotool({QStringLiteral("key"), QStringLiteral("x")}));
+    } else if (ending == QLatin1String("click")) {
+        QVERIFY(saver.xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    } else {
+        for (int move = 1; move <= 11; ++move)
+            QVERIFY2(saver.move(20 * move, 10 * move),
+                     qPrintable(QStringLiteral("the saver ended at move %1").arg(move)));
+        QVERIFY(
+            saver.xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("7")}));
+    }
     QVERIFY(saver.waitForExit());
     QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
     QCOMPARE(saver.exitCode(), 0);

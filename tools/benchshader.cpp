@@ -1,7 +1,7 @@
 // Measures what one frame of the animation costs through the saver's own drawing path
 // (AnimationDrawing, in a FrameRenderer) offscreen at a given size and sample count, each frame
-// rendered afresh into a framebuffer object and read back, which waits for the GL to finish. Prints the
-// median and range of the milliseconds per frame, both of wall time and of the CPU time of the
+// rendered afresh into a framebuffer object and read back, which waits for the GL to finish. Prints
+// the median and range of the milliseconds per frame, both of wall time and of the CPU time of the
 // whole process (Mesa's llvmpipe draws on threads of this process), which other programs on a
 // busy machine disturb far less. With two shaders it draws them in turns (A B A B ...) and
 // prints the ratio of each pair and the median ratio. It also prints what each pass of a frame
