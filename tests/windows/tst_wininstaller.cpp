@@ -240,13 +240,13 @@ void TestWinInstaller::uninstallWhileInUse()
 
     // In place (_?=), so that it has ended when wine returns, with its own exit code, rather
     // than a copy of it that it hands over to. NSIS takes _?= only unquoted, as the rest of the
-    // command line, and wine quotes an argument with a space: the folder goes in two.
+    // command line, and wine quotes an argument with a space: the folder goes in at its spaces.
     int exitCode = -1;
     QByteArray output;
     QString error;
     QVERIFY2(wine.runWindows(installFolder + QStringLiteral("\\uninstall.exe"),
-                             {QStringLiteral("/S"), QStringLiteral("_?=C:\\Program"),
-                              QStringLiteral("Files\\Lumbo3")},
+                             QStringList(QStringLiteral("/S"))
+                                 + (QStringLiteral("_?=") + installFolder).split(QLatin1Char(' ')),
                              &exitCode, &output, &error),
              qPrintable(error));
     QVERIFY2(registryValue(uninstallKey, QStringLiteral("DisplayName")).isNull(),
