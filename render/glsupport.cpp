@@ -1,9 +1,7 @@
 #include "glsupport.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "failurelog.h"
+
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
@@ -75,35 +73,10 @@ QString probeFailure()
 
 } // namespace
 
-QString failureLogPathFor(const QString &programDir, const QString &stateHome, const QString &home)
-{
-    const QString name = QStringLiteral("Lumbo2.log");
-    if (!programDir.startsWith(QLatin1String("/usr/")))
-        return programDir + QLatin1Char('/') + name;
-    // A relative XDG_STATE_HOME is to be ignored, as the XDG base directories say.
-    const QString stateFolder
-        = QDir::isAbsolutePath(stateHome) ? stateHome : home + QStringLiteral("/.local/state");
-    return QDir::cleanPath(stateFolder + QStringLiteral("/lumbo3/") + name);
-}
-
-QString failureLogPath()
-{
-    return failureLogPathFor(QCoreApplication::applicationDirPath(),
-                             qEnvironmentVariable("XDG_STATE_HOME"), QDir::homePath());
-}
-
-bool writeFailureLog(const QString &path, const QByteArray &text)
-{
-    QFile log(path);
-    // An older log is replaced.
-    return QDir().mkpath(QFileInfo(path).absolutePath()) && log.open(QIODevice::WriteOnly)
-        && log.write(text) == text.size();
-}
-
 void reportDrawingFailure(const QString &failure)
 {
     const QByteArray line = (failure + QLatin1Char('\n')).toUtf8();
-    writeFailureLog(failureLogPath(), line);
+    writeFailureLog(line);
     std::fprintf(stderr, "%s: %s", qPrintable(QCoreApplication::applicationName()),
                  line.constData());
 }

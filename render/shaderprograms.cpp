@@ -1,6 +1,6 @@
 #include "shaderprograms.h"
 
-#include "glsupport.h"
+#include "failurelog.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -88,8 +88,7 @@ void ShaderPrograms::build(const Sources &sources, QOpenGLContext *gl, const QBy
     whole = std::move(built.program);
     if (!built.report.isEmpty()) {
         // Nothing can be drawn: the log says why.
-        writeFailureLog(failureLogPath(),
-                        built.report.trimmed().isEmpty() ? unreportedFailure(sources, gl)
+        writeFailureLog(built.report.trimmed().isEmpty() ? unreportedFailure(sources, gl)
                                                          : built.report);
         return;
     }

@@ -1,23 +1,28 @@
-#include "glsupport.h"
+#include "failurelog.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-// Where the failure log goes: beside a program run from anywhere but /usr (a build tree, the
-// Windows folder), and in the user's state folder for a program installed under /usr.
+// Where the failure log goes. On Linux: beside a program run from anywhere but /usr (a build tree),
+// and in the user's state folder for a program installed under /usr. On Windows: beside the
+// program, and where that cannot be written, in the user's local application data (under wine:
+// tests/windows/failure-log.sh).
 class TestFailureLog : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void place_data();
-    void place();
+    void placeOnLinux_data();
+    void placeOnLinux();
+    void placesOnWindows_data();
+    void placesOnWindows();
     void writingMakesTheFolderAndReplaces();
     void writingWhereNothingCanBeWritten();
+    void writingGoesOnToTheNextPlace();
 };
 
-void TestFailureLog::place_data()
+void TestFailureLog::placeOnLinux_data()
 {
     QTest::addColumn<QString>("programDir");
     QTest::addColumn<QString>("stateHome");
@@ -28,10 +33,6 @@ void TestFailureLog::place_data()
                                 << "/home/ann/state"
                                 << "/home/ann"
                                 << "/home/ann/lumbo/build/Lumbo2.log";
-    QTest::newRow("Windows folder") << "C:/Program Files/Lumbo3"
-                                    << ""
-                                    << "C:/Users/ann"
-                                    << "C:/Program Files/Lumbo3/Lumbo2.log";
     QTest::newRow("installed, default state folder") << "/usr/bin"
                                                      << ""
                                                      << "/home/ann"
@@ -55,13 +56,42 @@ void TestFailureLog::place_data()
                                                          << "/usrdata/bin/Lumbo2.log";
 }
 
-void TestFailureLog::place()
+void TestFailureLog::placeOnLinux()
 {
     QFETCH(QString, programDir);
     QFETCH(QString, stateHome);
     QFETCH(QString, home);
     QFETCH(QString, log);
-    QCOMPARE(failureLogPathFor(programDir, stateHome, home), log);
+    QCOMPARE(failureLogPlacesOnLinux(programDir, stateHome, home), QStringList{log});
+}
+
+void TestFailureLog::placesOnWindows_data()
+{
+    QTest::addColumn<QString>("programDir");
+    QTest::addColumn<QString>("localAppData");
+    QTest::addColumn<QStringList>("places");
+
+    QTest::newRow("the system folder")
+        << "C:/Windows/System32"
+        << "C:/Users/ann/AppData/Local"
+        << QStringList{"C:/Windows/System32/Lumbo2.log",
+                       "C:/Users/ann/AppData/Local/Lumbo3/Lumbo2.log"};
+    QTest::newRow("a folder of the user's own")
+        << "C:/Program Files/Lumbo3"
+        << "C:/Users/ann/AppData/Local/"
+        << QStringList{"C:/Program Files/Lumbo3/Lumbo2.log",
+                       "C:/Users/ann/AppData/Local/Lumbo3/Lumbo2.log"};
+    QTest::newRow("no local application data")
+        << "C:/Windows/System32"
+        << "" << QStringList{"C:/Windows/System32/Lumbo2.log"};
+}
+
+void TestFailureLog::placesOnWindows()
+{
+    QFETCH(QString, programDir);
+    QFETCH(QString, localAppData);
+    QFETCH(QStringList, places);
+    QCOMPARE(failureLogPlacesOnWindows(programDir, localAppData), places);
 }
 
 void TestFailureLog::writingMakesTheFolderAndReplaces()
@@ -69,8 +99,8 @@ void TestFailureLog::writingMakesTheFolderAndReplaces()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("state/lumbo3/Lumbo2.log"));
-    QVERIFY(writeFailureLog(path, "the first, longer failure\n"));
-    QVERIFY(writeFailureLog(path, "second\n"));
+    QVERIFY(writeFailureLogAt({path}, "the first, longer failure\n"));
+    QVERIFY(writeFailureLogAt({path}, "second\n"));
     QFile log(path);
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(log.readAll(), QByteArray("second\n"));
@@ -84,7 +114,26 @@ void TestFailureLog::writingWhereNothingCanBeWritten()
     QFile blocker(dir.filePath(QStringLiteral("lumbo3")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QVERIFY(!writeFailureLog(dir.filePath(QStringLiteral("lumbo3/Lumbo2.log")), "failure\n"));
+    QVERIFY(!writeFailureLogAt({dir.filePath(QStringLiteral("lumbo3/Lumbo2.log"))}, "failure\n"));
+}
+
+// A place that cannot be written hands the log on to the next, as the system folder hands it on
+// to the user's own on Windows; the log is written once.
+void TestFailureLog::writingGoesOnToTheNextPlace()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile blocker(dir.filePath(QStringLiteral("system")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QStringList places{dir.filePath(QStringLiteral("system/Lumbo2.log")),
+                             dir.filePath(QStringLiteral("local/Lumbo3/Lumbo2.log")),
+                             dir.filePath(QStringLiteral("third/Lumbo2.log"))};
+    QVERIFY(writeFailureLogAt(places, "failure\n"));
+    QFile log(places.at(1));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll(), QByteArray("failure\n"));
+    QVERIFY(!QFileInfo::exists(places.at(2)));
 }
 
 QTEST_GUILESS_MAIN(TestFailureLog)

@@ -6,6 +6,8 @@
 
 #include <xcb/xcb.h>
 
+#include <poll.h>
+
 #include <cstdlib>
 
 namespace {
@@ -65,29 +67,48 @@ public:
 
     // Waits until another client creates a top-level window larger than a few pixels: a program
     // making the window it shows (Qt's own helper windows, made at its start, are 1 or 3 pixels
-    // wide). False when none comes in time.
-    bool waitForWindowCreated(int timeoutMs)
+    // wide). That window, or 0 when none comes in time. Waits on the connection itself, so as to
+    // hear of the window at once.
+    xcb_window_t waitForWindowCreated(int timeoutMs)
     {
         QElapsedTimer clock;
         clock.start();
         const xcb_setup_t *setup = xcb_get_setup(conn);
+        pollfd connection{xcb_get_file_descriptor(conn), POLLIN, 0};
         while (clock.elapsed() < timeoutMs) {
             while (xcb_generic_event_t *event = xcb_poll_for_event(conn)) {
-                bool found = false;
+                xcb_window_t found = 0;
                 if ((event->response_type & 0x7f) == XCB_CREATE_NOTIFY) {
                     const auto *create = reinterpret_cast<xcb_create_notify_event_t *>(event);
                     const bool ours
                         = (create->window & ~setup->resource_id_mask) == setup->resource_id_base;
-                    found = create->parent == screen->root && !ours && create->width > 8
-                        && create->height > 8;
+                    if (create->parent == screen->root && !ours && create->width > 8
+                        && create->height > 8)
+                        found = create->window;
                 }
                 std::free(event);
                 if (found)
-                    return true;
+                    return found;
             }
-            QThread::msleep(5);
+            poll(&connection, 1, int(qMax<qint64>(1, timeoutMs - clock.elapsed())));
         }
-        return false;
+        return 0;
+    }
+
+    // Destroys the host, and tells whether it went before it had taken `window` in. Asked and
+    // done with the server held for this connection alone, so that no request of the window's
+    // program comes between the answer and the destruction.
+    bool destroyBeforeTakingIn(xcb_window_t host, xcb_window_t window)
+    {
+        xcb_grab_server(conn);
+        xcb_query_tree_reply_t *tree
+            = xcb_query_tree_reply(conn, xcb_query_tree(conn, window), nullptr);
+        const bool takenIn = tree && tree->parent == host;
+        std::free(tree);
+        xcb_destroy_window(conn, host);
+        xcb_ungrab_server(conn);
+        sync();
+        return !takenIn;
     }
 
     // Windows of other clients mapped as top-level windows since the last call.
@@ -402,15 +423,18 @@ void TestQtPreview::waitsForLateHost()
 void TestQtPreview::hostGoesEarly_data()
 {
     QTest::addColumn<int>("afterStartMs");
+    // At once: as soon as the program has made its window, before it takes it into the host.
+    QTest::newRow("as soon as the preview has its window") << 0;
     for (const int ms : {100, 300, 500, 700, 900})
         QTest::newRow(qPrintable(QStringLiteral("%1 ms after the start").arg(ms))) << ms;
 }
 
 // A host that goes away while the preview is still getting ready, before or just after taking
-// it in, ended the preview: it refused nothing. The program ends with 0, says so if it never
-// showed, and leaves no window of its own on the desktop. The host goes at the given time after
-// the start, but never before the program has made its window, which it does once it has found
-// the host: a host gone before it was ever seen is a handle that names no window.
+// it in, ended the preview: it refused nothing. The program ends with 0, says so if the host went
+// before it took the preview in, and leaves no window of its own on the desktop. The host goes at
+// the given time after the start, but never before the program has made its window, which it
+// does once it has found the host: a host gone before it was ever seen is a handle that names no
+// window.
 void TestQtPreview::hostGoesEarly()
 {
     QFETCH(int, afterStartMs);
@@ -425,12 +449,14 @@ void TestQtPreview::hostGoesEarly()
     preview.setProcessEnvironment(environment);
     preview.start(executable, {"/p", QString::number(host)});
     sinceStart.start();
-    QVERIFY(display.waitForWindowCreated(embedTimeoutMs));
+    const xcb_window_t window = display.waitForWindowCreated(embedTimeoutMs);
+    QVERIFY(window);
     const qint64 left = afterStartMs - sinceStart.elapsed();
     if (left > 0)
         QThread::msleep(ulong(left));
-    display.destroy(host);
-    qInfo("host destroyed %lld ms after the start", sinceStart.elapsed());
+    const bool beforeTakingIn = display.destroyBeforeTakingIn(host, window);
+    qInfo("host destroyed %lld ms after the start, %s", sinceStart.elapsed(),
+          beforeTakingIn ? "before it took the preview in" : "with the preview in it");
 
     QVERIFY(preview.waitForFinished(exitTimeoutMs));
     const QByteArray errors = preview.readAllStandardError();
@@ -440,6 +466,13 @@ void TestQtPreview::hostGoesEarly()
     QVERIFY2(!errors.contains("refused"), errors.constData());
     if (errors.contains(QString("\"%1\"").arg(host).toLatin1()))
         QVERIFY2(errors.contains("went before the preview could show"), errors.constData());
+    if (beforeTakingIn) {
+        QVERIFY2(errors.contains(QStringLiteral("the host window \"%1\" went before the preview "
+                                                "could show")
+                                     .arg(host)
+                                     .toLatin1()),
+                 errors.constData());
+    }
     QCOMPARE(display.takeMappedOnDesktop(), QVector<xcb_window_t>());
 }
 

@@ -15,6 +15,13 @@
 // widths may round apart.
 namespace {
 
+// At 1080p, where the grid of the two passes is finest against the waves, only a handful of
+// pixels a frame may lie beyond 2 steps: the squares drawn again in full around the contacts'
+// spots hold the rest. Without them, or with half their reach, a frame there has up to 131 such
+// pixels, well inside the 0.1 % allowed at any size.
+const QSize fullHd(1920, 1080);
+constexpr int fewPixelsAtFullHd = 10;
+
 // The iTime at which the logo is `cellsPast` cells past its first contact with an edge.
 double timePastFirstContact(const QSize &size, double cellsPast)
 {
@@ -99,8 +106,7 @@ void TestShaderEquivalence::samePicture_data()
     // and 20 minutes, 3 hours and 24 hours into a run, where the time is large enough to test
     // the long-run handling; and the moment of a contact and just after it (0.01 and 0.1 cells
     // on), when the waves' centre is a sharp point on the screen edge.
-    const QList<QSize> sizes
-        = {QSize(384, 216), QSize(321, 241), QSize(216, 288), QSize(1920, 1080)};
+    const QList<QSize> sizes = {QSize(384, 216), QSize(321, 241), QSize(216, 288), fullHd};
     const QList<double> times = {0.0, 0.3, 7.5, 20.0, 47.0, 150.0, 600.0, 5400.0, 43200.0};
     for (const QSize &size : sizes) {
         for (double iTime : times) {
@@ -165,6 +171,8 @@ void TestShaderEquivalence::samePicture()
     qInfo("%s", qPrintable(figures));
     QVERIFY2(outline * 20 < size.width() * size.height(), qPrintable(figures));
     QVERIFY2(beyond * 1000 <= compared, qPrintable(figures));
+    if (size == fullHd)
+        QVERIFY2(beyond <= fewPixelsAtFullHd, qPrintable(figures));
 }
 
 QTEST_MAIN(TestShaderEquivalence)

@@ -5,16 +5,26 @@
 #include <QOpenGLShaderProgram>
 #include <QtTest>
 
-// The shader failure log, "Lumbo2.log" beside the executable. This source is built five times,
-// each with other shaders in its bundle (LUMBO_PROBE_BUNDLE): none at all, a fragment shader
-// that does not compile, one that compiles for the whole picture in one pass but not for the two
-// passes, and the working stand-ins twice, once run on a GL that offers no shaders at all (Mesa
-// told to hide them). Each build lives in a folder of its own, so that their logs do
-// not meet when the tests run side by side.
+// The shader failure log, "Lumbo2.log" beside the executable. This source is built several
+// times, each with other shaders in its bundle (LUMBO_PROBE_BUNDLE): none at all, a fragment
+// shader that does not compile, ones that compile for the whole picture in one pass but not for
+// the passes of the faster drawing (all of them, or one of the three alone), and the working
+// stand-ins twice, once run on a GL that offers no shaders at all (Mesa told to hide them). Each
+// build lives in a folder of its own, so that their logs do not meet when the tests run side by
+// side.
 
 namespace {
 
-enum class Bundle { Missing, Broken, PassesBroken, Good, NoShaderSupport };
+enum class Bundle {
+    Missing,
+    Broken,
+    PassesBroken,
+    WaveFieldBroken,
+    SurfaceBroken,
+    LogoSurfaceBroken,
+    Good,
+    NoShaderSupport
+};
 constexpr Bundle bundle = Bundle::LUMBO_PROBE_BUNDLE;
 
 QString logPath()
@@ -26,6 +36,30 @@ QByteArray readLog()
 {
     QFile log(logPath());
     return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+// Drawing in one pass stands in for drawing in two whenever any pass of the two cannot be built.
+constexpr bool drawsInOnePassForWantOfTwo = bundle == Bundle::PassesBroken
+    || bundle == Bundle::WaveFieldBroken || bundle == Bundle::SurfaceBroken
+    || bundle == Bundle::LogoSurfaceBroken;
+
+// The stand-ins' picture in every pixel: red and green run across the drawing size. A pass that
+// drew nothing, or drew white, shows as pixels off it.
+bool isStandInPicture(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    constexpr int toleratedSteps = 2;
+    for (int y = 0; y < rgb.height(); ++y) {
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb p = rgb.pixel(x, y);
+            // The image's rows run top down, the GL's bottom up.
+            const int red = qRound(255.0 * (x + 0.5) / rgb.width());
+            const int green = qRound(255.0 * (rgb.height() - y - 0.5) / rgb.height());
+            if (qAbs(qRed(p) - red) > toleratedSteps || qAbs(qGreen(p) - green) > toleratedSteps)
+                return false;
+        }
+    }
+    return !rgb.isNull();
 }
 
 bool isAllWhite(const QImage &image)
@@ -89,7 +123,7 @@ void TestShaderLog::log()
     }
 
     // Drawing in one pass for want of the two is said in one line on standard error.
-    if (bundle == Bundle::PassesBroken)
+    if (drawsInOnePassForWantOfTwo)
         QTest::ignoreMessage(
             QtWarningMsg,
             QRegularExpression("^Lumbo3 draws in one pass, as two passes cannot "
@@ -135,11 +169,16 @@ void TestShaderLog::log()
         QVERIFY2(isAllWhite(widget.grabFramebuffer()), "with no program the area is plain white");
         break;
     case Bundle::PassesBroken:
+    case Bundle::WaveFieldBroken:
+    case Bundle::SurfaceBroken:
+    case Bundle::LogoSurfaceBroken:
     case Bundle::Good:
         // A working program writes nothing and leaves an earlier log as it was, also when it
-        // draws in one pass because the two could not be built.
+        // draws in one pass because the two could not be built; either way the picture is
+        // whole.
         QVERIFY(program->isLinked());
         QVERIFY(!isAllWhite(widget.grabFramebuffer()));
+        QVERIFY2(isStandInPicture(widget.grabFramebuffer()), "the picture is not the stand-in's");
         if (earlierLog.isEmpty()) {
             QVERIFY(!logFile.exists());
         } else {

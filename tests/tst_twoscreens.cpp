@@ -1,3 +1,4 @@
+#include "leavingwindows.h"
 #include "saverdriver.h"
 
 #include <QtTest>
@@ -91,6 +92,7 @@ private slots:
     void userMovesCountAtOnce();
     void systemMoveWhileANewScreensWindowIsMade();
     void newScreensWindowCountsTheUsersMovesOnly();
+    void windowsLeaveTogether();
 
 private:
     bool send(SaverDriver &saver, const Inputs &inputs);
@@ -99,6 +101,10 @@ private:
     // Made for a test that needs it, gone with its window after each test.
     std::unique_ptr<OtherClient> other;
 };
+
+// How soon the saver's windows must be off the screen after the key that ends it, on a busy
+// machine: the key waits for the frame being drawn, then every window goes at once.
+constexpr int windowsGoneTimeoutMs = 5000;
 
 // Both monitors on, in the layout the display started with.
 void TestTwoScreens::init()
@@ -394,6 +400,26 @@ void TestTwoScreens::newScreensWindowCountsTheUsersMovesOnly()
 
     QVERIFY(saver.xdotool({"mousemove", "300", "300"}));
     QVERIFY2(saver.waitForExit(), "the user's twelfth move on the new window did not end it");
+    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(saver.exitCode(), 0);
+}
+
+// The key that ends the saver takes both windows off the screen within a moment, before either
+// is taken down: no screen shows a window of the saver while the other's goes.
+void TestTwoScreens::windowsLeaveTogether()
+{
+    SaverDriver saver;
+    QVERIFY(saver.start(2));
+    LeavingWindows leaving;
+    QCOMPARE(leaving.watchWindowsCovering({{0, 0, 800, 600}, {800, 0, 640, 480}}), 2);
+
+    QVERIFY(saver.xdotool({"key", "a"}));
+    QVERIFY2(leaving.waitUntilAllUnmapped(windowsGoneTimeoutMs),
+             "the saver's windows stayed on the screen");
+    qInfo("both windows off the screen %lld ms after the key", leaving.allUnmappedAfterMs());
+    QVERIFY2(!leaving.destroyedWhileOthersShowed(),
+             "a window was taken down while another still showed");
+    QVERIFY(saver.waitForExit());
     QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
     QCOMPARE(saver.exitCode(), 0);
 }

@@ -141,6 +141,9 @@ enum class Unseen {
     FullyCovered,
     PartlyCovered, // not out of sight at all
     OutputOff,
+    // The output turned off with the screen's size kept: the window stays inside the screen,
+    // mapped and uncovered, and only the server's word on its outputs tells that nothing shows it.
+    OutputOffScreenKept,
     MovedOffOutputs,
 };
 
@@ -216,6 +219,11 @@ void TestWindowSight::setUnseen(Unseen how, bool unseen, xcb_window_t window, co
                     ? xrandr({"--output", "DUMMY1", "--off"})
                     : xrandr({"--output", "DUMMY1", "--mode", "640x480", "--right-of", "DUMMY0"}));
         break;
+    case Unseen::OutputOffScreenKept:
+        QVERIFY(unseen
+                    ? xrandr({"--fb", "1440x600", "--output", "DUMMY1", "--off"})
+                    : xrandr({"--output", "DUMMY1", "--mode", "640x480", "--right-of", "DUMMY0"}));
+        break;
     case Unseen::MovedOffOutputs:
         // Right of the second output, where no output shows anything.
         other.move(window, unseen ? QPoint(1500, 100) : geometry.topLeft());
@@ -245,6 +253,10 @@ void TestWindowSight::holdsUnseen_data()
         << Kind::SaverWindow << Unseen::OutputOff << second << true;
     QTest::newRow("preview, host's output turned off")
         << Kind::Preview << Unseen::OutputOff << second << true;
+    QTest::newRow("saver window, its output turned off, the screen's size kept")
+        << Kind::SaverWindow << Unseen::OutputOffScreenKept << second << true;
+    QTest::newRow("preview, host's output turned off, the screen's size kept")
+        << Kind::Preview << Unseen::OutputOffScreenKept << second << true;
     QTest::newRow("preview, host moved off every output")
         << Kind::Preview << Unseen::MovedOffOutputs << first << true;
     QTest::newRow("saver window on the first output, the second turned off")

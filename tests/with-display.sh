@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Runs one command on a private virtual X display: 24-bit colour, so that Mesa's software GL can
 # draw, and -noreset, so that the server does not reset between the test's own clients.
-# LUMBO_SCREEN_SIZE (1920x1080) and LUMBO_SCREEN_DEPTH (24) set the screen.
+# LUMBO_SCREEN_SIZE (1920x1080) and LUMBO_SCREEN_DEPTH (24) set the screen; LUMBO_XVFB_OPTIONS
+# adds options of Xvfb's own, such as "-extension GLX" for a display that offers no OpenGL at all.
 set -euo pipefail
 
 size=${LUMBO_SCREEN_SIZE:-1920x1080}
 depth=${LUMBO_SCREEN_DEPTH:-24}
+read -r -a options <<<"${LUMBO_XVFB_OPTIONS:-}"
 numberfile=$(mktemp)
-Xvfb -displayfd 9 -screen 0 "${size}x${depth}" -nolisten tcp -noreset 9>"$numberfile" 2>/dev/null &
+Xvfb -displayfd 9 -screen 0 "${size}x${depth}" -nolisten tcp -noreset "${options[@]}" \
+    9>"$numberfile" 2>/dev/null &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -f "$numberfile"' EXIT
 

@@ -16,6 +16,12 @@ Target amd64-unicode
 !define SAVER_FILE "Lumbo3.scr"
 ; The exit code of a refusal: Windows' "access denied".
 !define ACCESS_DENIED 5
+; The exit code of an uninstall that a restart completes: Windows' "success, restart required",
+; as Windows' own installer gives it.
+!define RESTART_REQUIRED 3010
+; How long the uninstaller waits for an ended saver to let go of its file: 20 steps of 250 ms.
+!define RELEASE_WAIT_STEPS 20
+!define RELEASE_WAIT_STEP_MS 250
 
 Name "Lumbo3"
 OutFile "${OUTFILE}"
@@ -84,8 +90,38 @@ Function un.onInit
     Call un.RefuseWithoutSystemFolder
 FunctionEnd
 
-Section "Uninstall"
+; A running saver (the saver showing, its preview in the screen-saver settings, its dialog)
+; holds its file, which then does not go: Windows refuses to delete it, and wine says it deleted
+; it but leaves it. So the file's being gone is what counts, not what Delete says. A saver that
+; holds it is ended: it keeps nothing that could be lost. What still holds the file after that
+; (another program that has it open) is taken away when Windows next starts, and the uninstaller
+; says so.
+Function un.DeleteSaver
     Delete "$SYSDIR\${SAVER_FILE}"
+    ${IfNot} ${FileExists} "$SYSDIR\${SAVER_FILE}"
+        Return
+    ${EndIf}
+    DetailPrint "Ending the running ${SAVER_FILE}"
+    nsExec::Exec '"$SYSDIR\taskkill.exe" /F /IM ${SAVER_FILE}'
+    Pop $0 ; "error" when taskkill cannot be run, else its exit code: 128 when nothing ran
+    ; An ended process lets go of its file a moment later.
+    StrCpy $1 0
+    ${Do}
+        Delete "$SYSDIR\${SAVER_FILE}"
+        ${IfNot} ${FileExists} "$SYSDIR\${SAVER_FILE}"
+            Return
+        ${EndIf}
+        Sleep ${RELEASE_WAIT_STEP_MS}
+        IntOp $1 $1 + 1
+    ${LoopUntil} $1 >= ${RELEASE_WAIT_STEPS}
+    Delete /REBOOTOK "$SYSDIR\${SAVER_FILE}"
+    DetailPrint "$SYSDIR\${SAVER_FILE} is in use: it will be removed when Windows next starts."
+    MessageBox MB_OK|MB_ICONINFORMATION "$SYSDIR\${SAVER_FILE} is in use by another program. It will be removed when Windows next starts." /SD IDOK
+    SetErrorLevel ${RESTART_REQUIRED}
+FunctionEnd
+
+Section "Uninstall"
+    Call un.DeleteSaver
     ; Another saver the user chose since stays chosen; Lumbo3, now gone, does not.
     ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
     ${GetFileName} "$0" $1

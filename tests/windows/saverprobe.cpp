@@ -16,10 +16,11 @@
 //       Plays the settings page that opens the saver's settings: makes a window, starts
 //       "PROGRAM /c:<its handle>", checks that the dialog shows owned by that window and centred
 //       on it, then ends it with Escape and checks that it ends with 0.
-//   saverprobe display off|on
+//   saverprobe display off|dimmed|on
 //       Hands every top-level window of Lumbo3.scr the system's notification that the display
-//       went off or came on again, as the system sends it (the setting's data written into the
-//       saver's own memory). Exit code 1 when no window of the saver was found.
+//       went off, was dimmed (a laptop on battery) or came on again, as the system sends it (the
+//       setting's data written into the saver's own memory). Exit code 1 when no window of the
+//       saver was found.
 //   saverprobe systemmoves ROUNDS
 //       Plays the system changing the displays under the saver, ROUNDS times: a mouse move to a
 //       place in the saver's window where no input put the cursor, and the news to the saver's
@@ -28,6 +29,11 @@
 //   saverprobe clipboard FILE.bmp
 //       Writes the image on the clipboard (CF_DIB, as any Windows program pastes it) as a BMP
 //       file; exit code 1 when the clipboard holds no image.
+//   saverprobe shown
+//       Exit code 0 when a window of Lumbo3.scr shows on the desktop, else 1.
+//   saverprobe hold FILE
+//       Opens FILE as a program that reads it does, letting others read it but not delete it,
+//       says "holding" on standard output and keeps it open until it is ended.
 
 // The power-setting GUIDs are defined here, not only declared.
 #include <initguid.h>
@@ -450,7 +456,8 @@ BOOL CALLBACK collectSaverWindow(HWND window, LPARAM data)
 // The notification carries a pointer to the setting: it must point into the saver's memory.
 int sendDisplayState(const std::string &state)
 {
-    const DWORD displayState = state == "on" ? 1 : 0;
+    // The console display state as the system reports it: 0 off, 1 on, 2 dimmed.
+    const DWORD displayState = state == "on" ? 1 : state == "dimmed" ? 2 : 0;
     SaverWindows saver;
     EnumWindows(collectSaverWindow, LPARAM(&saver));
     int reached = 0;
@@ -525,6 +532,28 @@ int makeSystemMoves(int rounds)
     return moved == rounds ? 0 : 1;
 }
 
+int saverShown()
+{
+    SaverWindows saver;
+    EnumWindows(collectSaverWindow, LPARAM(&saver));
+    std::printf("%zu window(s) of the saver show\n", saver.windows.size());
+    return saver.windows.empty() ? 1 : 0;
+}
+
+int holdFile(const char *path)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        std::printf("cannot open %s (error %lu)\n", path, GetLastError());
+        return 1;
+    }
+    std::printf("holding\n");
+    std::fflush(stdout);
+    Sleep(INFINITE);
+    return 0;
+}
+
 // A DIB is a BMP file without its 14-byte file header; the pixels follow the info header and,
 // for 8 bits or fewer per pixel or bit-field masks, a colour table.
 int saveClipboard(const char *path)
@@ -586,7 +615,12 @@ int main(int argc, char *argv[])
         return saveClipboard(argv[2]);
     if (command == "systemmoves" && argc == 3)
         return makeSystemMoves(std::atoi(argv[2]));
+    if (command == "shown" && argc == 2)
+        return saverShown();
+    if (command == "hold" && argc == 3)
+        return holdFile(argv[2]);
     std::printf("usage: saverprobe preview page|captioned PROGRAM [/p|/p:] | refused PROGRAM | "
-                "settings PROGRAM | display off|on | clipboard FILE.bmp | systemmoves ROUNDS\n");
+                "settings PROGRAM | display off|dimmed|on | clipboard FILE.bmp | shown | "
+                "hold FILE | systemmoves ROUNDS\n");
     return 100;
 }

@@ -1,7 +1,9 @@
 // The Windows installer as a user or an administrator's tools run it, silently (/S), in a fresh
 // wine prefix: it puts Lumbo3.scr into the system folder, registers its uninstaller under
 // Add/Remove Programs and makes Lumbo3 the current saver; the uninstaller, also run silently,
-// takes all of it away again, and leaves a saver chosen since then alone.
+// takes all of it away again, and leaves a saver chosen since then alone. A saver that runs
+// while it is uninstalled is ended and its file taken away; a file that another program holds
+// open goes at the next start of the system, and the uninstaller says so.
 
 #include "wineprefix.h"
 
@@ -13,15 +15,23 @@ namespace {
 
 const QString program = QStringLiteral(LUMBO_WINDOWS_PROGRAM);
 const QString installer = QStringLiteral(LUMBO_WINDOWS_INSTALLER);
+const QString probeProgram = QStringLiteral(LUMBO_SAVER_PROBE);
 
 const QString uninstallKey
     = QStringLiteral("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lumbo3");
 const QString desktopKey = QStringLiteral("HKCU\\Control Panel\\Desktop");
 const QString installedSaver = QStringLiteral("C:\\windows\\system32\\Lumbo3.scr");
 
+const QString installFolder = QStringLiteral("C:\\Program Files\\Lumbo3");
+
 // The uninstaller hands its work to a copy of itself and returns at once: its results are
 // waited for, within this bound.
 constexpr int uninstallTimeoutMs = 60000;
+// A start of the saver under wine on a busy machine takes seconds, and its first window more.
+constexpr int showTimeoutMs = 90000;
+constexpr int endTimeoutMs = 15000;
+// Windows' "success, restart required": the uninstall is completed by the next start.
+constexpr int restartRequired = 3010;
 
 } // namespace
 
@@ -33,13 +43,20 @@ private slots:
     void initTestCase();
     void installAndUninstall_data();
     void installAndUninstall();
+    void uninstallWhileInUse_data();
+    void uninstallWhileInUse();
+    void cleanup();
 
 private:
     // The value's data, or a null string when the key or the value is not there.
     QString registryValue(const QString &key, const QString &name);
     void setRegistryValue(const QString &key, const QString &name, const QString &data);
 
+    bool probe(const QStringList &arguments);
+    void install();
+
     WinePrefix wine;
+    QProcess holder; // what holds the installed file while it is uninstalled
 };
 
 void TestWinInstaller::initTestCase()
@@ -83,6 +100,33 @@ void TestWinInstaller::setRegistryValue(const QString &key, const QString &name,
                              &exitCode, &output, &error),
              qPrintable(error));
     QCOMPARE(exitCode, 0);
+}
+
+void TestWinInstaller::cleanup()
+{
+    if (holder.state() != QProcess::NotRunning) {
+        holder.kill();
+        holder.waitForFinished(10000);
+    }
+}
+
+bool TestWinInstaller::probe(const QStringList &arguments)
+{
+    int exitCode = -1;
+    QByteArray output;
+    QString error;
+    return wine.runWindows(probeProgram, arguments, &exitCode, &output, &error) && exitCode == 0;
+}
+
+void TestWinInstaller::install()
+{
+    int exitCode = -1;
+    QByteArray output;
+    QString error;
+    QVERIFY2(wine.runWindows(installer, {QStringLiteral("/S")}, &exitCode, &output, &error),
+             qPrintable(error));
+    QCOMPARE(exitCode, 0);
+    QVERIFY(QFileInfo::exists(QDir(wine.systemFolder()).filePath(QStringLiteral("Lumbo3.scr"))));
 }
 
 void TestWinInstaller::installAndUninstall_data()
@@ -156,6 +200,73 @@ void TestWinInstaller::installAndUninstall()
         QCOMPARE(registryValue(desktopKey, QStringLiteral("ScreenSaveActive")),
                  QStringLiteral("1"));
     }
+}
+
+void TestWinInstaller::uninstallWhileInUse_data()
+{
+    QTest::addColumn<bool>("saverRuns"); // else another program holds the file open
+    QTest::newRow("the saver running") << true;
+    QTest::newRow("the file held open by another program") << false;
+}
+
+// The saver running holds its file, which Windows will not delete: the uninstaller ends it and
+// takes the file away. A file that something else holds is marked to go when the system next
+// starts, and the uninstaller's exit code says that a restart completes it. Either way the
+// uninstall entry goes.
+void TestWinInstaller::uninstallWhileInUse()
+{
+    QFETCH(bool, saverRuns);
+    const QString installedFile = QDir(wine.systemFolder()).filePath(QStringLiteral("Lumbo3.scr"));
+    install();
+    if (QTest::currentTestFailed())
+        return;
+
+    if (saverRuns) {
+        wine.start(holder, installedSaver, {QStringLiteral("/s")});
+        QDeadlineTimer deadline(showTimeoutMs);
+        bool shown = false;
+        while (!deadline.hasExpired() && holder.state() != QProcess::NotRunning
+               && !(shown = probe({QStringLiteral("shown")})))
+            QTest::qWait(500);
+        QVERIFY2(shown, "the saver did not show");
+    } else {
+        wine.start(holder, probeProgram, {QStringLiteral("hold"), installedSaver});
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += holder.readAllStandardOutput()).contains("holding")
+                                     || holder.state() == QProcess::NotRunning,
+                                 showTimeoutMs);
+        QVERIFY2(holder.state() == QProcess::Running, "the file is not held");
+    }
+
+    // In place (_?=), so that it has ended when wine returns, with its own exit code, rather
+    // than a copy of it that it hands over to. NSIS takes _?= only unquoted, as the rest of the
+    // command line, and wine quotes an argument with a space: the folder goes in at its spaces.
+    int exitCode = -1;
+    QByteArray output;
+    QString error;
+    QVERIFY2(wine.runWindows(installFolder + QStringLiteral("\\uninstall.exe"),
+                             QStringList(QStringLiteral("/S"))
+                                 + (QStringLiteral("_?=") + installFolder).split(QLatin1Char(' ')),
+                             &exitCode, &output, &error),
+             qPrintable(error));
+    QVERIFY2(registryValue(uninstallKey, QStringLiteral("DisplayName")).isNull(),
+             "the uninstall entry is still there");
+    if (saverRuns) {
+        QCOMPARE(exitCode, 0);
+        QVERIFY2(holder.state() == QProcess::NotRunning || holder.waitForFinished(endTimeoutMs),
+                 "the saver still runs");
+        QVERIFY2(!QFileInfo::exists(installedFile), "Lumbo3.scr is still in the system folder");
+        return;
+    }
+    // Wine hands on a Windows exit code as the exit status of a Unix process: its low byte.
+    QCOMPARE(exitCode, restartRequired % 256);
+    QVERIFY2(QFileInfo::exists(installedFile), "the held file went");
+    QCOMPARE(holder.state(), QProcess::Running);
+    holder.kill();
+    QVERIFY(holder.waitForFinished(endTimeoutMs));
+    QVERIFY2(QFileInfo::exists(installedFile), "the file went before the restart");
+    QVERIFY2(wine.restart(&error), qPrintable(error));
+    QVERIFY2(!QFileInfo::exists(installedFile), "Lumbo3.scr is still there after a restart");
 }
 
 // Skipped (77 for ctest) where wine is missing.

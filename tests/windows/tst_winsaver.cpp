@@ -5,6 +5,7 @@
 // (window parents and styles, the clipboard) is checked by saverprobe.exe in the same wine prefix.
 // One wine prefix serves the whole run; it is made at the start and removed at the end.
 
+#include "leavingwindows.h"
 #include "wineprefix.h"
 
 #include <QApplication>
@@ -24,6 +25,9 @@ constexpr int exitTimeoutMs = 15000;
 constexpr int toolTimeoutMs = 20000;
 // Time given to the saver to react wrongly (end early) before checking that it did not.
 constexpr int settleMs = 2500;
+// How soon the saver's windows must be off the screen after the key that ends it, on a busy
+// machine: the key waits for the frame being drawn, then every window goes at once.
+constexpr int windowsGoneTimeoutMs = 5000;
 
 // Where a user puts a saver by hand: the system folder, with nothing of ours beside it.
 const QString installedSaver = QStringLiteral("C:\\windows\\system32\\Lumbo3.scr");
@@ -182,7 +186,9 @@ private slots:
     void saverEndings();
     void systemMovesNeverCount_data();
     void systemMovesNeverCount();
-    void displayOffHoldsFrames();
+    void windowsLeaveTogether();
+    void displayStates_data();
+    void displayStates();
     void settingsDialog_data();
     void settingsDialog();
     void previewInHost_data();
@@ -371,36 +377,51 @@ void TestWinSaver::saverDrawsCopiesAndEndsOnKey()
     expectEnd("a key");
 }
 
-// While the system reports the display off, the saver draws nothing: the picture stands still.
-// When the display comes back on, it moves again.
-void TestWinSaver::displayOffHoldsFrames()
+void TestWinSaver::displayStates_data()
 {
+    QTest::addColumn<QString>("state"); // as the system reports it, saverprobe's word for it
+    QTest::addColumn<bool>("moving");
+    QTest::newRow("off") << QStringLiteral("off") << false;
+    // A laptop on battery dims its display: the picture still shows.
+    QTest::newRow("dimmed") << QStringLiteral("dimmed") << true;
+    QTest::newRow("on") << QStringLiteral("on") << true;
+}
+
+// While the system reports the display off, the saver draws nothing: the picture stands still.
+// Dimmed or on, the picture moves. When the display comes back on, it moves again.
+void TestWinSaver::displayStates()
+{
+    QFETCH(QString, state);
+    QFETCH(bool, moving);
     startSaver({QStringLiteral("/s")});
     waitForAnimation();
     if (QTest::currentTestFailed())
         return;
 
-    auto tellDisplay = [this](const char *state) {
+    auto tellDisplay = [this](const QString &displayState) {
         int exitCode = -1;
         QByteArray output;
         QString error;
-        const bool ran
-            = wine.runWindows(probeProgram, {QStringLiteral("display"), QString::fromLatin1(state)},
-                              &exitCode, &output, &error);
+        const bool ran = wine.runWindows(probeProgram, {QStringLiteral("display"), displayState},
+                                         &exitCode, &output, &error);
         qInfo("%s", output.trimmed().constData());
         return ran && exitCode == 0;
     };
-    QVERIFY2(tellDisplay("off"), "the saver's windows did not take the notification");
-    // A frame under way may still land; after that nothing changes.
+    QVERIFY2(tellDisplay(state), "the saver's windows did not take the notification");
+    // A frame under way may still land; after that nothing changes unless the saver draws.
     QTest::qWait(1000);
-    const QImage held = grabScreen();
+    const QImage before = grabScreen();
     QTest::qWait(2000);
-    const double changed = differingPercent(held, grabScreen());
-    qInfo("with the display off, %.2f%% of the pixels changed in 2 s", changed);
-    QVERIFY2(changed < 0.1, "the saver went on drawing with the display off");
-    expectRunning("the display going off ended the saver");
+    const double changed = differingPercent(before, grabScreen());
+    qInfo("with the display %s, %.2f%% of the pixels changed in 2 s", qPrintable(state), changed);
+    if (moving)
+        QVERIFY2(changed > 2.0, "the saver stopped drawing");
+    else
+        QVERIFY2(changed < 0.1, "the saver went on drawing with the display off");
+    expectRunning("the display's state ended the saver");
 
-    QVERIFY2(tellDisplay("on"), "the saver's windows did not take the notification");
+    QVERIFY2(tellDisplay(QStringLiteral("on")),
+             "the saver's windows did not take the notification");
     waitForAnimation();
     if (QTest::currentTestFailed())
         return;
@@ -485,6 +506,31 @@ void TestWinSaver::systemMovesNeverCount()
             QVERIFY2(!saver.waitForFinished(600), qPrintable(QString::number(move)));
     }
     expectEnd("the twelfth move after the system's");
+}
+
+// The key that ends the saver takes its windows off the screen within a moment, all of them
+// before any is taken down (on a desktop of several screens: tests/CMakeLists.txt runs this on
+// two as well). Wine's windows are X windows, watched from a connection of the test's own.
+void TestWinSaver::windowsLeaveTogether()
+{
+    startSaver({QStringLiteral("/s")});
+    waitForAnimation();
+    if (QTest::currentTestFailed())
+        return;
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.append(screen->geometry());
+    LeavingWindows leaving;
+    QTRY_COMPARE_WITH_TIMEOUT(leaving.watchWindowsCovering(screens), screens.size(), showTimeoutMs);
+
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("a")}));
+    QVERIFY2(leaving.waitUntilAllUnmapped(windowsGoneTimeoutMs),
+             "the saver's windows stayed on the screen");
+    qInfo("%d window(s) off the screen %lld ms after the key", int(screens.size()),
+          leaving.allUnmappedAfterMs());
+    QVERIFY2(!leaving.destroyedWhileOthersShowed(),
+             "a window was taken down while another still showed");
+    expectEnd("a key");
 }
 
 void TestWinSaver::settingsDialog_data()

@@ -22,6 +22,14 @@ bool WinePrefix::create(QString *error)
         && leaveWindowsUnmanaged(error);
 }
 
+bool WinePrefix::restart(QString *error)
+{
+    return run(QStringLiteral("wineserver"), {QStringLiteral("-k")}, 30000, nullptr, error)
+        && run(QStringLiteral("wineserver"), {QStringLiteral("-w")}, 30000, nullptr, error)
+        && run(QStringLiteral("wineserver"), {QStringLiteral("-p30")}, 30000, nullptr, error)
+        && run(QStringLiteral("wineboot"), {}, 300000, nullptr, error);
+}
+
 // Windows has no X window manager. Wine hands a full-screen window to one all the same and, on a
 // display without one, waits two seconds each time such a window is hidden for a withdrawal that
 // never comes, which would hide how fast the saver really leaves the screen. Its X11 driver is

@@ -18,6 +18,10 @@ public:
     // Starts the prefix's server and lets wineboot make the prefix (about 15 s).
     bool create(QString *error);
 
+    // Ends every program in the prefix and starts it again, as a restart of the system would:
+    // what was marked to go at the next start goes.
+    bool restart(QString *error);
+
     // The prefix's 64-bit system folder on this machine's side, C:\windows\system32 in wine.
     QString systemFolder() const;
 

@@ -1,0 +1,10 @@
+#include "failurelog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+QStringList failureLogPlaces()
+{
+    return failureLogPlacesOnLinux(QCoreApplication::applicationDirPath(),
+                                   qEnvironmentVariable("XDG_STATE_HOME"), QDir::homePath());
+}
