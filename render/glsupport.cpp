@@ -2,6 +2,7 @@
 
 #include "failurelog.h"
 
+#include <QCoreApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
