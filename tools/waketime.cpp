@@ -7,9 +7,11 @@
 //
 // PROGRAM is a saver's executable, by default this build's; several (an older build and this one)
 // are timed in turns, run by run, so that a slow spell of the machine falls on all alike. Run it
-// on a virtual display, e.g. tests/with-display.sh (1920x1080). Eleven moves come first, each
-// handled before the next; then a pause of 1.5 s, so that a saver which counts a move only once it
-// has settled has counted them all; then the twelfth move is timed. The time starts once xdotool
+// on a virtual display, e.g. tests/with-display.sh (1920x1080). Each input comes to a saver that
+// has settled after its start (its first frames, its shaders built): S first, whose copy of a
+// frame tells that the saver handles input; for the twelfth move eleven moves, each handled before
+// the next; then a pause of 1.5 s, so that a saver which counts a move only once it has settled has
+// counted them all; then the timed input. The time starts once xdotool
 // has ended, its input sent: its own start-up is not counted, its ending (a millisecond or two) is
 // missing from the figure.
 
@@ -29,7 +31,7 @@ namespace {
 
 constexpr int exitTimeoutMs = 20000;
 // Longer than any wait for a move to settle that a saver might make.
-constexpr int beforeTwelfthMs = 1500;
+constexpr int settleMs = 1500;
 
 struct Input
 {
@@ -84,8 +86,13 @@ int main(int argc, char *argv[])
     if (runs < 1)
         parser.showHelp(2);
 
-    const auto nothing = [](SaverDriver &) { return true; };
-    const auto elevenMoves = [](SaverDriver &saver) {
+    const auto settle = [](SaverDriver &saver) {
+        QThread::msleep(settleMs);
+        return saver.isRunning();
+    };
+    const auto started
+        = [settle](SaverDriver &saver) { return saver.copyFrame() && settle(saver); };
+    const auto elevenMoves = [settle](SaverDriver &saver) {
         // Handled one by one: the library merges moves that are queued together. S makes the
         // saver own the clipboard, through which it tells that it has handled them.
         if (!saver.copyFrame())
@@ -94,13 +101,12 @@ int main(int argc, char *argv[])
             if (!saver.move(100 + 10 * move, 100 + 7 * move))
                 return false;
         }
-        QThread::msleep(beforeTwelfthMs);
-        return saver.isRunning();
+        return settle(saver);
     };
     const std::vector<Input> inputs = {
         {"twelfth move", elevenMoves, {QStringLiteral("mousemove"), "300", "250"}},
-        {"click", nothing, {QStringLiteral("click"), "1"}},
-        {"key", nothing, {QStringLiteral("key"), "x"}},
+        {"click", started, {QStringLiteral("click"), "1"}},
+        {"key", started, {QStringLiteral("key"), "x"}},
     };
 
     int failed = 0;
