@@ -4,6 +4,7 @@
 #include "qtmain.h"
 #include "qtplain.h"
 #include "saverinput.h"
+#include "waylanddesktop.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -25,7 +26,7 @@ SaverWindows::SaverWindows()
         cover(screen);
 
     connect(qGuiApp, &QGuiApplication::screenAdded, this,
-            [this](QScreen *screen) { cover(screen)->showFullScreen(); });
+            [this](QScreen *screen) { showCover(cover(screen)); });
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &SaverWindows::uncover);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             &SaverWindows::followApplicationState);
@@ -36,7 +37,19 @@ SaverWindows::~SaverWindows() = default;
 void SaverWindows::showAll()
 {
     for (const Cover &cover : covers)
-        cover.window->showFullScreen();
+        showCover(cover.window.get());
+}
+
+// On Wayland a window cannot take the focus itself (showFullScreen() would ask to, and Qt says
+// it cannot): the compositor gives it, to a layer surface that takes every key at once.
+void SaverWindows::showCover(QWidget *window)
+{
+    if (!WaylandDesktop::isActive()) {
+        window->showFullScreen();
+        return;
+    }
+    window->setWindowState(Qt::WindowFullScreen);
+    window->show();
 }
 
 void SaverWindows::hideAll()
@@ -64,6 +77,10 @@ QWidget *SaverWindows::cover(QScreen *screen)
     QWidget *window = createWindow();
     covers.push_back({screen, std::unique_ptr<QWidget>(window)});
     window->setGeometry(screen->geometry());
+    if (WaylandDesktop::coversOnOverlay()) {
+        window->winId();
+        WaylandDesktop::makeOverlay(window->windowHandle(), screen);
+    }
     // A new mode or a new place of the screen refits its window; nothing does it for us, since a
     // full-screen window keeps its size when its screen changes. The window ends the connection.
     connect(screen, &QScreen::geometryChanged, window,

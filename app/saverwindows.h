@@ -41,6 +41,7 @@ private:
     static QWidget *createWindow();
 
     QWidget *cover(QScreen *screen);
+    static void showCover(QWidget *window);
     void uncover(QScreen *screen);
     void followApplicationState(Qt::ApplicationState state);
 

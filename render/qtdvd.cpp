@@ -8,6 +8,7 @@
 #include "wavepasses.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
 #include <QTimerEvent>
@@ -26,6 +27,7 @@ QtDvd::QtDvd(QWidget *parent)
     : QOpenGLWidget(parent)
 {
     clock.start();
+    alphaShows = QGuiApplication::platformName() == QLatin1String("wayland");
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     // The toolkit's default surface format, without multisampling: the one rectangle covers
@@ -147,10 +149,23 @@ void QtDvd::paintGL()
         wavePasses->draw(
             *programs, frame, defaultFramebufferObject(), [this] { drawRectangle(); },
             [this](int pass) { finishPass(pass); });
-        return;
+    } else {
+        drawWholePicture(frame);
+        finishPass(1);
     }
-    drawWholePicture(frame);
-    finishPass(1);
+    if (alphaShows)
+        makeOpaque();
+}
+
+// The picture's alpha carries the wave height, not coverage. An X window shows the colour
+// alone; a Wayland compositor blends the window's pixels over what lies behind them by their
+// alpha, which washes the picture out: there every pixel is made opaque, its colour kept.
+void QtDvd::makeOpaque()
+{
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 // Without a program the fixed-function pipeline draws the rectangle plain white.

@@ -51,6 +51,7 @@ private:
     void drawWholePicture(const FrameValues &frame);
     void drawRectangle();
     void finishPass(int pass);
+    void makeOpaque();
     double animationTime() const;
     void startRepaints();
 
@@ -60,5 +61,6 @@ private:
     std::unique_ptr<WavePasses> wavePasses;
     DrawingSeams seams;
     bool held = false;
+    bool alphaShows = false; // whether the window system shows the frame's alpha (Wayland)
     int repaintTimer = 0; // 0 while no repaints are due: before the GL set-up, or while held
 };

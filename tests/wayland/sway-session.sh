@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# The part of check-sway.sh that runs as the ordinary user: a headless sway with two outputs and
+# the saver in it, started as a Wayland user starts it (WAYLAND_DISPLAY set, nothing else), and
+# looked at from outside with sway's IPC, grim, wtype and virtual-pointer:
+# - it covers every output and animates there, above another program's full-screen window that
+#   had the keyboard, and an output added while it runs gets covered too;
+# - a key (typed while the other program had had the focus), a click and the twelfth pointer
+#   move each end it with exit code 0; S puts the frame on the clipboard and ends nothing;
+# - swayidle's timeout starts it;
+# - preview mode refuses a handle, and the dialog opens as an ordinary window.
+set -euo pipefail
+here=$(dirname "$0")
+source "$here/checks.sh"
+source "$here/hacksession.sh"
+source "$here/headless-sway.sh"
+
+sway= keyboard= saver= other= idle=
+cleanup() {
+    local status=$? pid
+    for pid in $idle $saver $other $keyboard $sway; do kill "$pid" 2>/dev/null || true; done
+    if [ "$status" -ne 0 ]; then
+        echo "--- sway's output:" >&2
+        tail -n 30 "$HOME/sway.log" >&2 || true
+        echo "--- the saver's standard error:" >&2
+        cat "$HOME/saver.err" >&2 || true
+    fi
+    exit "$status"
+}
+trap cleanup EXIT
+
+# Small outputs keep software drawing cheap; every output, the added ones too, gets this size.
+start_headless_sway 480x320 || fail "sway did not start within 20 s"
+swaymsg create_output >/dev/null
+poll 10 output_count_is 2 || fail "sway made no second output: $(outputs)"
+# A seat of a desktop has a keyboard all along. The headless one has none until a virtual
+# keyboard comes: each wtype brings one for the moment it types, and a client learns of it only
+# after the keys have gone. So one stays for the whole session (a wtype that only waits).
+wtype -s 86400000 &
+keyboard=$!
+has_keyboard() { [ "$(swaymsg -t get_seats -r | jq '.[0].capabilities / 2 | floor % 2')" -eq 1 ]; }
+poll 10 has_keyboard || fail "the seat got no keyboard from wtype"
+
+# shot OUTPUT FILE: what OUTPUT shows.
+shot() { grim -o "$1" -t ppm "$2"; }
+# mean_red FILE: the picture's mean red minus its mean green, 0 to 1; the other program's red
+# window gives 1, the saver's dark picture about 0.
+mean_red() { convert "$1" -format '%[fx:mean.r-mean.g]' info:; }
+shows_red() { shot "$1" "$HOME/look.ppm" && awk "BEGIN{exit !($(mean_red "$HOME/look.ppm") > 0.9)}"; }
+# covered_and_moving OUTPUT: OUTPUT shows no red, and two looks at it differ.
+covered_and_moving() {
+    shot "$1" "$HOME/first.ppm" && shot "$1" "$HOME/second.ppm" || return 1
+    awk "BEGIN{exit !($(mean_red "$HOME/first.ppm") < 0.5)}" || return 1
+    ! cmp -s "$HOME/first.ppm" "$HOME/second.ppm"
+}
+all_covered_and_moving() {
+    local output
+    for output in $(outputs); do covered_and_moving "$output" || return 1; done
+}
+
+start_saver() {
+    Lumbo3 /s >/dev/null 2>"$HOME/saver.err" &
+    saver=$!
+    poll 30 all_covered_and_moving \
+        || fail "the saver did not cover and animate every output ($(outputs | xargs)) within 30 s"
+}
+# ends_with_zero WHAT: the saver ends within 5 s of WHAT, with exit code 0.
+ends_with_zero() {
+    local start status=0
+    start=$(now)
+    poll 5 eval '! alive "$saver"' \
+        || fail "the saver still runs $(elapsed_ms "$start") ms after $1"
+    wait "$saver" || status=$?
+    saver=
+    [ "$status" -eq 0 ] || fail "the saver ended with $status after $1, not 0"
+    echo "the saver ended with 0 $(elapsed_ms "$start") ms after $1"
+}
+
+# Another program's full-screen window has the keyboard.
+fullscreen-client >/dev/null 2>&1 &
+other=$!
+has_focus() {
+    swaymsg -t get_tree -r | jq -e --argjson pid "$other" \
+        '[.. | objects | select(.pid? == $pid and .focused and .fullscreen_mode == 1)] | length == 1' \
+        >/dev/null
+}
+poll 20 has_focus || fail "the other program's full-screen window did not get the focus"
+focused_output=$(swaymsg -t get_outputs -r | jq -r '.[] | select(.focused) | .name')
+poll 10 shows_red "$focused_output" || fail "the other program's red window does not show"
+
+# Started with WAYLAND_DISPLAY alone, it covers both outputs, above the full-screen window.
+start_saver
+grep -q requestActivate "$HOME/saver.err" && fail "the saver asked Wayland to activate windows"
+# An output added while it runs gets its cover.
+swaymsg create_output >/dev/null
+poll 10 output_count_is 3 || fail "sway made no third output"
+poll 30 all_covered_and_moving || fail "the added output was not covered within 30 s"
+# S copies the frame, as big as the output it was taken on, and ends nothing.
+wtype s
+copied() { wl-paste --list-types 2>/dev/null | grep -qx image/png; }
+poll 10 copied || fail "S put no picture on the clipboard"
+alive "$saver" || fail "S ended the saver"
+size=$(wl-paste --type image/png | identify -format '%wx%h' -)
+[ "$size" = 480x320 ] || fail "the copied frame is $size, not the output's 480x320"
+# Any other key ends it, although another program had had the keyboard.
+wtype a
+ends_with_zero "a key"
+
+start_saver
+virtual-pointer click
+ends_with_zero "a click"
+
+start_saver
+# Moves are counted once a second has passed without a change of the outputs around them.
+virtual-pointer moves 11
+sleep 2
+alive "$saver" || fail "eleven pointer moves ended the saver"
+virtual-pointer moves 1
+ends_with_zero "the twelfth pointer move"
+
+# swayidle's timeout starts it, as README tells users to set it up.
+swayidle -w timeout 1 'Lumbo3 /s 2>/dev/null' >/dev/null 2>&1 &
+idle=$!
+find_saver() {
+    saver=$(pgrep -u "$(id -u)" -x Lumbo3 | head -n 1)
+    [ -n "$saver" ]
+}
+poll 20 find_saver || fail "swayidle did not start the saver within 20 s"
+kill "$idle"
+idle=
+poll 30 all_covered_and_moving || fail "the saver that swayidle started did not cover the outputs"
+wtype a
+poll 5 eval '! alive "$saver"' || fail "the saver that swayidle started did not end on a key"
+saver=
+echo "swayidle started the saver, and a key ended it"
+
+# Preview mode cannot draw into another program's window on Wayland: it says so and ends with 2.
+status=0
+Lumbo3 /p 1234 >/dev/null 2>"$HOME/preview.err" || status=$?
+[ "$status" -eq 2 ] && grep -q "refused" "$HOME/preview.err" \
+    || fail "preview mode with a handle on Wayland ended with $status: $(cat "$HOME/preview.err")"
+# The dialog is an ordinary window, which Escape closes.
+Lumbo3 /c >/dev/null 2>"$HOME/saver.err" &
+saver=$!
+dialog_shown() {
+    swaymsg -t get_tree -r | jq -e --argjson pid "$saver" \
+        '[.. | objects | select(.pid? == $pid and .focused and .visible)] | length == 1' >/dev/null
+}
+poll 30 dialog_shown || fail "the dialog did not show as a focused window within 30 s"
+wtype -k Escape
+ends_with_zero "Escape in the dialog"
+
+# While its outputs are powered off it draws nothing (frames are counted as the surface commits
+# that the Wayland protocol log shows), and it draws again once they are back. wlroots' headless
+# backend before 0.16 (Debian 12's sway 1.7) cannot power an output off: then this is not checked.
+WAYLAND_DEBUG=client start_saver
+commits() { grep -c 'wl_surface@[0-9]*\.commit()' "$HOME/saver.err" || true; }
+commits_stopped() {
+    local before
+    before=$(commits)
+    sleep 1
+    [ "$(commits)" -eq "$before" ]
+}
+commits_go_on() {
+    local before
+    before=$(commits)
+    poll 10 eval '[ "$(commits)" -gt "$before" ]'
+}
+if power_outputs off; then
+    poll 10 commits_stopped || fail "the saver went on drawing with every output off"
+    power_outputs on || fail "sway did not power the outputs on again"
+    commits_go_on || fail "the saver did not draw again once the outputs were back on"
+    echo "nothing was drawn while the outputs were off, and drawing went on once they were on"
+else
+    power_outputs on || true
+    echo "NOT CHECKED: this sway cannot power its outputs off ($(sway --version))"
+fi
+kill "$saver"
+wait "$saver" 2>/dev/null || true
+saver=
+
+echo "PASS: under sway the saver covered every output above a focused full-screen window, an" \
+    "added output too; a key, a click and the twelfth move ended it with 0; swayidle started it"
