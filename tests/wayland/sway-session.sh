@@ -14,10 +14,10 @@ source "$here/checks.sh"
 source "$here/hacksession.sh"
 source "$here/headless-sway.sh"
 
-sway= keyboard= saver= other= idle=
+sway= keyboard= pointer= saver= other= idle=
 cleanup() {
     local status=$? pid
-    for pid in $idle $saver $other $keyboard $sway; do kill "$pid" 2>/dev/null || true; done
+    for pid in $idle $saver $other $pointer $keyboard $sway; do kill "$pid" 2>/dev/null || true; done
     if [ "$status" -ne 0 ]; then
         echo "--- sway's output:" >&2
         tail -n 30 "$HOME/sway.log" >&2 || true
@@ -32,13 +32,18 @@ trap cleanup EXIT
 start_headless_sway 480x320 || fail "sway did not start within 20 s"
 swaymsg create_output >/dev/null
 poll 10 output_count_is 2 || fail "sway made no second output: $(outputs)"
-# A seat of a desktop has a keyboard all along. The headless one has none until a virtual
-# keyboard comes: each wtype brings one for the moment it types, and a client learns of it only
-# after the keys have gone. So one stays for the whole session (a wtype that only waits).
+# A seat of a desktop has a keyboard and a pointer all along. The headless one has neither until
+# a virtual one comes: each wtype brings a keyboard for the moment it types, and a client learns
+# of it only after the keys have gone. So a keyboard (a wtype that only waits) and a pointer stay
+# for the whole session.
 wtype -s 86400000 &
 keyboard=$!
-has_keyboard() { [ "$(swaymsg -t get_seats -r | jq '.[0].capabilities / 2 | floor % 2')" -eq 1 ]; }
-poll 10 has_keyboard || fail "the seat got no keyboard from wtype"
+virtual-pointer hold &
+pointer=$!
+# seat_has BIT: the seat has the capability (1 a pointer, 2 a keyboard).
+seat_has() { [ "$(swaymsg -t get_seats -r | jq ".[0].capabilities / $1 | floor % 2")" -eq 1 ]; }
+poll 10 seat_has 2 || fail "the seat got no keyboard from wtype"
+poll 10 seat_has 1 || fail "the seat got no pointer from virtual-pointer"
 
 # shot OUTPUT FILE: what OUTPUT shows.
 shot() { grim -o "$1" -t ppm "$2"; }
@@ -46,10 +51,15 @@ shot() { grim -o "$1" -t ppm "$2"; }
 # window gives 1, the saver's dark picture about 0.
 mean_red() { convert "$1" -format '%[fx:mean.r-mean.g]' info:; }
 shows_red() { shot "$1" "$HOME/look.ppm" && awk "BEGIN{exit !($(mean_red "$HOME/look.ppm") > 0.9)}"; }
-# covered_and_moving OUTPUT: OUTPUT shows no red, and two looks at it differ.
+# mean_light FILE: the picture's mean brightness, 0 to 1.
+mean_light() { convert "$1" -colorspace Gray -format '%[fx:mean]' info:; }
+# covered_and_moving OUTPUT: OUTPUT shows no red but the saver's dark picture (blended by its
+# alpha, which carries the wave height, it would come out washed towards white), and two looks
+# at it differ.
 covered_and_moving() {
     shot "$1" "$HOME/first.ppm" && shot "$1" "$HOME/second.ppm" || return 1
     awk "BEGIN{exit !($(mean_red "$HOME/first.ppm") < 0.5)}" || return 1
+    awk "BEGIN{exit !($(mean_light "$HOME/first.ppm") < 0.35)}" || return 1
     ! cmp -s "$HOME/first.ppm" "$HOME/second.ppm"
 }
 all_covered_and_moving() {
@@ -57,8 +67,10 @@ all_covered_and_moving() {
     for output in $(outputs); do covered_and_moving "$output" || return 1; done
 }
 
+# start_saver [VARIABLE=VALUE...]: starts the saver (with these variables) and waits until it
+# covers every output and animates there.
 start_saver() {
-    Lumbo3 /s >/dev/null 2>"$HOME/saver.err" &
+    env "$@" Lumbo3 /s >/dev/null 2>"$HOME/saver.err" &
     saver=$!
     poll 30 all_covered_and_moving \
         || fail "the saver did not cover and animate every output ($(outputs | xargs)) within 30 s"
@@ -76,7 +88,7 @@ ends_with_zero() {
 }
 
 # Another program's full-screen window has the keyboard.
-fullscreen-client >/dev/null 2>&1 &
+QT_QPA_PLATFORM=wayland fullscreen-client >/dev/null 2>&1 &
 other=$!
 has_focus() {
     swaymsg -t get_tree -r | jq -e --argjson pid "$other" \
@@ -86,6 +98,8 @@ has_focus() {
 poll 20 has_focus || fail "the other program's full-screen window did not get the focus"
 focused_output=$(swaymsg -t get_outputs -r | jq -r '.[] | select(.focused) | .name')
 poll 10 shows_red "$focused_output" || fail "the other program's red window does not show"
+# The pointer rests over it, as a hand leaves the mouse: the saver's windows come up under it.
+virtual-pointer moves 1 || fail "sway offers no virtual pointer"
 
 # Started with WAYLAND_DISPLAY alone, it covers both outputs, above the full-screen window.
 start_saver
@@ -152,7 +166,7 @@ ends_with_zero "Escape in the dialog"
 # While its outputs are powered off it draws nothing (frames are counted as the surface commits
 # that the Wayland protocol log shows), and it draws again once they are back. wlroots' headless
 # backend before 0.16 (Debian 12's sway 1.7) cannot power an output off: then this is not checked.
-WAYLAND_DEBUG=client start_saver
+start_saver WAYLAND_DEBUG=client
 commits() { grep -c 'wl_surface@[0-9]*\.commit()' "$HOME/saver.err" || true; }
 commits_stopped() {
     local before

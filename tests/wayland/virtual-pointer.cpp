@@ -3,8 +3,11 @@
 //   virtual-pointer moves N     N moves of 8 pixels, right then left, each a pointer event of its
 //   own virtual-pointer click       the left button pressed and let go
 // Each event is sent in a frame of its own and waited for (a round trip), so that the compositor
-// hands each to the client under the pointer as it comes. Exit 0 when everything was sent, 1
-// when the compositor has no virtual pointer or the connection fails, 2 for bad arguments.
+// hands each to the client under the pointer as it comes. A seat that has a pointer only while
+// such a process sends its events would leave clients no time to take it up (they learn of the
+// pointer after its events have gone): a desktop's seat has one all along, which `hold` gives. Exit
+// 0 when everything was sent, 1 when the compositor has no virtual pointer or the connection fails,
+// 2 for bad arguments.
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 #include <wayland-client.h>
@@ -41,7 +44,7 @@ void onGlobalRemoved(void *, wl_registry *, uint32_t) { }
 
 int usage()
 {
-    std::fprintf(stderr, "usage: virtual-pointer moves N | click\n");
+    std::fprintf(stderr, "usage: virtual-pointer moves N | click | hold\n");
     return 2;
 }
 
@@ -56,7 +59,7 @@ int main(int argc, char **argv)
     if (action == "moves") {
         if (argc != 3 || (moves = std::atoi(argv[2])) <= 0)
             return usage();
-    } else if (action != "click" || argc != 2) {
+    } else if ((action != "click" && action != "hold") || argc != 2) {
         return usage();
     }
 
@@ -76,6 +79,12 @@ int main(int argc, char **argv)
     }
     zwlr_virtual_pointer_v1 *pointer
         = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(globals.manager, globals.seat);
+
+    if (action == "hold") {
+        wl_display_roundtrip(display);
+        while (wl_display_dispatch(display) >= 0) { }
+        return 0;
+    }
 
     uint32_t time = 1;
     const auto send = [&] {
