@@ -22,6 +22,10 @@ enum class PlatformRequest {
     Wayland, // Qt's Wayland platform, if the Wayland display answers
 };
 
+// The command line without Qt's options that choose the platform and the display (-platform
+// NAME, -display NAME), which the application object takes out later: what the mode is read from.
+QStringList withoutPlatformOptions(const QStringList &arguments);
+
 // `arguments` is the whole command line, Qt's own options (-platform, -display) still in it;
 // `startedAsHack` whether the program runs as XScreenSaver's hack (startedAsHack()).
 PlatformRequest platformRequest(const QStringList &arguments, bool startedAsHack,

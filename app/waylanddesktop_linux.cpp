@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -48,6 +49,9 @@ struct StartState
     bool waylandRequested = false; // by us, in QT_QPA_PLATFORM
     bool layerShellOffered = false;
     bool layerShellMissing = false; // the compositor has it, LayerShellQt's plugin is not there
+    // Why the Wayland display was not used; said once Qt has started on X11 instead (where X11
+    // fails too, the one line of that failure is all that is said).
+    QString waylandFailure;
 };
 
 StartState &state()
@@ -69,13 +73,38 @@ void onSynced(void *data, wl_callback *, uint32_t)
     *static_cast<bool *>(data) = true;
 }
 
+// What the Wayland library says while the display is probed (such as XDG_RUNTIME_DIR missing),
+// kept as the reason instead of printed; afterwards it goes to standard error as before.
+QString &waylandLibraryRemark()
+{
+    static QString remark;
+    return remark;
+}
+bool probing = false;
+
+void noteLibraryRemark(const char *format, va_list arguments)
+{
+    if (!probing) {
+        std::vfprintf(stderr, format, arguments);
+        return;
+    }
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    waylandLibraryRemark() = QString::fromLocal8Bit(text).trimmed();
+}
+
 // Connects, lists the globals and waits for the compositor's answer within the timeout.
 WaylandReach probeWayland()
 {
     WaylandReach reach;
+    wl_log_set_handler_client(noteLibraryRemark);
+    probing = true;
     wl_display *display = wl_display_connect(nullptr);
+    probing = false;
     if (!display) {
-        reach.failure = QString::fromLocal8Bit(std::strerror(errno));
+        reach.failure = waylandLibraryRemark().isEmpty()
+            ? QString::fromLocal8Bit(std::strerror(errno))
+            : waylandLibraryRemark();
         return reach;
     }
     static const wl_registry_listener registryListener = {onGlobal, onGlobalRemoved};
@@ -144,7 +173,7 @@ void choosePlatform(int argc, char **argv)
     StartState &start = state();
     start.programName
         = printable(PlatformStartGuard::programNameFromPath(argc > 0 ? argv[0] : nullptr));
-    start.saverMode = !hack && modeFromArguments(arguments) == Mode::Saver;
+    start.saverMode = !hack && modeFromArguments(withoutPlatformOptions(arguments)) == Mode::Saver;
 
     const bool asked = platformRequest(arguments, hack, environment) == PlatformRequest::Wayland;
     const bool chosenByUser = environment.qpaPlatform.startsWith("wayland")
@@ -154,8 +183,11 @@ void choosePlatform(int argc, char **argv)
 
     const WaylandReach reach = probeWayland();
     if (asked && !reach.connects) {
-        say(QStringLiteral("cannot connect to the Wayland display \"%1\" (%2); drawing through X11")
-                .arg(printable(qEnvironmentVariable("WAYLAND_DISPLAY")), printable(reach.failure)));
+        start.waylandFailure
+            = QStringLiteral(
+                  "cannot connect to the Wayland display \"%1\" (%2); drawing through X11")
+                  .arg(printable(qEnvironmentVariable("WAYLAND_DISPLAY")),
+                       printable(reach.failure));
         return;
     }
     if (asked) {
@@ -176,6 +208,8 @@ void choosePlatform(int argc, char **argv)
 void confirmPlatform()
 {
     StartState &start = state();
+    if (!start.waylandFailure.isEmpty())
+        say(start.waylandFailure);
     if (start.waylandRequested) {
         qunsetenv("QT_QPA_PLATFORM");
         if (!isActive()) {
