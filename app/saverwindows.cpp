@@ -101,7 +101,8 @@ void SaverWindows::uncover(QScreen *screen)
     // the focus falls to the desktop or to another application: where the library hears nothing
     // of it (X11, the window being gone), a later loss of the focus would go unnoticed; where it
     // does, that would read as the focus taken and end the saver.
-    if (going->isActiveWindow() && !covers.empty())
+    // On Wayland the compositor hands the focus on; a client cannot take it.
+    if (going->isActiveWindow() && !covers.empty() && !WaylandDesktop::isActive())
         covers.front().window->activateWindow();
 }
 

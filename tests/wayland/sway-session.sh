@@ -3,7 +3,8 @@
 # the saver in it, started as a Wayland user starts it (WAYLAND_DISPLAY set, nothing else), and
 # looked at from outside with sway's IPC, grim, wtype and virtual-pointer:
 # - it covers every output and animates there, above another program's full-screen window that
-#   had the keyboard, and an output added while it runs gets covered too;
+#   had the keyboard; an output added while it runs gets covered too, and one removed (in a sway
+#   nested in the headless one) leaves it running on the others;
 # - a key (typed while the other program had had the focus), a click and the twelfth pointer
 #   move each end it with exit code 0; S puts the frame on the clipboard and ends nothing;
 # - swayidle's timeout starts it;
@@ -14,10 +15,10 @@ source "$here/checks.sh"
 source "$here/hacksession.sh"
 source "$here/headless-sway.sh"
 
-sway= keyboard= pointer= saver= other= idle=
+sway= keyboard= pointer= saver= other= idle= nested= nested_keyboard=
 cleanup() {
     local status=$? pid
-    for pid in $idle $saver $other $pointer $keyboard $sway; do kill "$pid" 2>/dev/null || true; done
+    for pid in $idle $saver $nested_keyboard $nested $other $pointer $keyboard $sway; do kill "$pid" 2>/dev/null || true; done
     if [ "$status" -ne 0 ]; then
         echo "--- sway's output:" >&2
         tail -n 30 "$HOME/sway.log" >&2 || true
@@ -146,6 +147,38 @@ wtype a
 poll 5 eval '! alive "$saver"' || fail "the saver that swayidle started did not end on a key"
 saver=
 echo "swayidle started the saver, and a key ended it"
+
+# An output removed while it runs: the headless backend cannot remove one, but a sway nested in
+# this one can (its outputs are windows here; closing one takes the output away). The saver in
+# it covers both of its outputs; once one goes it goes on, covering the other, and a key still
+# ends it with 0.
+outer_display=$WAYLAND_DISPLAY outer_sock=$SWAYSOCK
+WLR_BACKENDS=wayland WLR_WL_OUTPUTS=2 WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway -c "$HOME/sway.conf" >"$HOME/nested.log" 2>&1 &
+nested=$!
+nested_listens() {
+    [ "$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" | wc -l)" -eq 2 ] \
+        && [ "$(compgen -G "$XDG_RUNTIME_DIR/wayland-*.lock" | wc -l)" -eq 2 ]
+}
+poll 20 nested_listens || fail "the nested sway did not start within 20 s"
+SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" | grep -vxF "$outer_sock")
+WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-*.lock" \
+    | grep -vxF "$XDG_RUNTIME_DIR/$outer_display.lock")" .lock)
+poll 10 output_count_is 2 || fail "the nested sway has not two outputs: $(outputs | xargs)"
+wtype -s 86400000 &
+nested_keyboard=$!
+poll 10 seat_has 2 || fail "the nested seat got no keyboard from wtype"
+start_saver
+gone=$(outputs | tail -n 1)
+SWAYSOCK=$outer_sock swaymsg "[pid=$nested title=\"- $gone\$\"] kill" >/dev/null
+poll 10 output_count_is 1 || fail "closing its window on the outer sway did not remove $gone"
+poll 30 all_covered_and_moving || fail "the output left was not covered once $gone went"
+alive "$saver" || fail "the saver ended when $gone went"
+wtype a
+ends_with_zero "a key, after an output went"
+kill "$nested_keyboard" "$nested"
+wait "$nested" 2>/dev/null || true
+WAYLAND_DISPLAY=$outer_display SWAYSOCK=$outer_sock
 
 # Preview mode cannot draw into another program's window on Wayland: it says so and ends with 2.
 status=0
