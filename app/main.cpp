@@ -9,6 +9,7 @@
 #include "qtpreview.h"
 #include "qtsettings.h"
 #include "saverwindows.h"
+#include "waylanddesktop.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -41,6 +42,14 @@ int runPreview(const QStringList &arguments)
         return 2;
     }
     const QString handle = *givenHandle;
+    // A Wayland client cannot draw into another program's window, nor look one up by a number.
+    if (WaylandDesktop::isActive()) {
+        std::fprintf(stderr,
+                     "%s: preview mode draws into the host's X window, and there is no X display "
+                     "here (Wayland only): \"%s\" is refused\n",
+                     qPrintable(name), qPrintable(printable(handle)));
+        return 2;
+    }
     if (!waitForHost(handle)) {
         std::fprintf(stderr, "%s: no host window has the handle \"%s\"\n", qPrintable(name),
                      qPrintable(printable(handle)));
@@ -136,10 +145,12 @@ int main(int argc, char *argv[])
 {
     // Without a display Qt would abort in the middle of this constructor; the guard turns that
     // into one line on standard error and exit code 1. Nothing is configured on the application:
-    // its name stays the executable's own.
+    // its name stays the executable's own. On a Wayland desktop the platform is chosen first.
+    WaylandDesktop::choosePlatform(argc, argv);
     PlatformStartGuard startGuard(argv[0]);
     QApplication app(argc, argv);
     startGuard.finish();
+    WaylandDesktop::confirmPlatform();
     const QStringList arguments = QCoreApplication::arguments();
     if (startedAsHack(argv[0]))
         return runHack(arguments);

@@ -14,8 +14,9 @@ namespace {
 PlatformStartGuard *activeGuard = nullptr;
 QMutex guardMutex;
 
-// The name the application object would give the program: the file name up to its first dot.
-QString nameFromPath(const char *programPath)
+} // namespace
+
+QString PlatformStartGuard::programNameFromPath(const char *programPath)
 {
     QString name = QString::fromLocal8Bit(programPath ? programPath : "");
     name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
@@ -24,10 +25,8 @@ QString nameFromPath(const char *programPath)
     return name.isEmpty() ? QStringLiteral("Lumbo3") : name;
 }
 
-} // namespace
-
 PlatformStartGuard::PlatformStartGuard(const char *programPath)
-    : programName(nameFromPath(programPath))
+    : programName(programNameFromPath(programPath))
 {
     QMutexLocker lock(&guardMutex);
     activeGuard = this;

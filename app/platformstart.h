@@ -25,6 +25,10 @@ public:
 
     void finish();
 
+    // The name the application object will give the program: the file name of `programPath` up
+    // to its first dot.
+    static QString programNameFromPath(const char *programPath);
+
 private:
     struct HeldMessage
     {

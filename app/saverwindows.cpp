@@ -5,6 +5,7 @@
 #include "qtmain.h"
 #include "qtplain.h"
 #include "saverinput.h"
+#include "waylanddesktop.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -26,7 +27,7 @@ SaverWindows::SaverWindows()
         cover(screen);
 
     connect(qGuiApp, &QGuiApplication::screenAdded, this,
-            [this](QScreen *screen) { cover(screen)->showFullScreen(); });
+            [this](QScreen *screen) { showCover(cover(screen)); });
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &SaverWindows::uncover);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             &SaverWindows::followApplicationState);
@@ -37,7 +38,19 @@ SaverWindows::~SaverWindows() = default;
 void SaverWindows::showAll()
 {
     for (const Cover &cover : covers)
-        cover.window->showFullScreen();
+        showCover(cover.window.get());
+}
+
+// On Wayland a window cannot take the focus itself (showFullScreen() would ask to, and Qt says
+// it cannot): the compositor gives it, to a layer surface that takes every key at once.
+void SaverWindows::showCover(QWindow *window)
+{
+    if (!WaylandDesktop::isActive()) {
+        window->showFullScreen();
+        return;
+    }
+    window->setWindowState(Qt::WindowFullScreen);
+    window->show();
 }
 
 void SaverWindows::hideAll()
@@ -66,6 +79,10 @@ QWindow *SaverWindows::cover(QScreen *screen)
     covers.push_back({screen, std::unique_ptr<QWindow>(window)});
     window->setScreen(screen);
     fit(window, screen);
+    if (WaylandDesktop::coversOnOverlay()) {
+        window->create();
+        WaylandDesktop::makeOverlay(window, screen);
+    }
     // A new mode or a new place of the screen refits its window; nothing does it for us, since a
     // full-screen window keeps its size when its screen changes. The window ends the connection.
     connect(screen, &QScreen::geometryChanged, window, [window, screen] { fit(window, screen); });
@@ -91,7 +108,8 @@ void SaverWindows::uncover(QScreen *screen)
     // the focus falls to the desktop or to another application: where the library hears nothing
     // of it (X11, the window being gone), a later loss of the focus would go unnoticed; where it
     // does, that would read as the focus taken and end the saver.
-    if (going->isActive() && !covers.empty())
+    // On Wayland the compositor hands the focus on; a client cannot take it.
+    if (going->isActive() && !covers.empty() && !WaylandDesktop::isActive())
         covers.front().window->requestActivate();
 }
 

@@ -42,6 +42,7 @@ private:
     static void fit(QWindow *window, QScreen *screen);
 
     QWindow *cover(QScreen *screen);
+    static void showCover(QWindow *window);
     void uncover(QScreen *screen);
     void followApplicationState(Qt::ApplicationState state);
 

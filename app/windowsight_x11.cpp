@@ -1,4 +1,4 @@
-#include "windowsight.h"
+#include "windowsight_linux.h"
 #include "xcbsupport.h"
 
 #include <QAbstractNativeEventFilter>
@@ -16,7 +16,7 @@
 // server only tells as it changes, through VisibilityNotify, which arrives on Qt's connection and
 // is noted on its way to Qt. Every request goes through Qt's own connection; errors come back as
 // replies and are dropped (a window that has gone simply cannot be seen).
-namespace WindowSight {
+namespace WindowSightX11 {
 
 using XcbSupport::connection;
 using XcbSupport::toWindow;
@@ -191,4 +191,4 @@ bool canBeSeen(std::int64_t window)
     return meetsLitOutput(conn, id, rectangleOnRoot(conn, id));
 }
 
-} // namespace WindowSight
+} // namespace WindowSightX11

@@ -3,6 +3,7 @@
 #include "glsupport.h"
 
 #include <QExposeEvent>
+#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QTimerEvent>
 
@@ -11,6 +12,7 @@ QtDvd::QtDvd(QWindow *parent)
       drawing(this)
 {
     clock.start();
+    alphaShows = QGuiApplication::platformName() == QLatin1String("wayland");
     // The toolkit's default surface format, without multisampling (see AnimationDrawing).
 }
 
@@ -89,6 +91,19 @@ void QtDvd::paintGL()
     if (!drawing.isSetUp())
         return;
     drawing.draw(pixelSize(), animationTime(), defaultFramebufferObject());
+    if (alphaShows)
+        makeOpaque();
+}
+
+// The picture's alpha carries the wave height, not coverage. An X window shows the colour
+// alone; a Wayland compositor blends the window's pixels over what lies behind them by their
+// alpha, which washes the picture out: there every pixel is made opaque, its colour kept.
+void QtDvd::makeOpaque()
+{
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 QImage QtDvd::grabFramebuffer()

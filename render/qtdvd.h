@@ -43,6 +43,7 @@ protected:
 private:
     // The window's size in device pixels: what the fragment shader counts in gl_FragCoord.
     QSize pixelSize() const;
+    void makeOpaque();
     double animationTime() const;
     void startRepaints();
 
@@ -50,5 +51,6 @@ private:
     AnimationDrawing drawing;
     bool held = false;
     bool failureReported = false;
+    bool alphaShows = false; // whether the window system shows the frame's alpha (Wayland)
     int repaintTimer = 0; // 0 while no repaints are due: before the GL set-up, or while held
 };

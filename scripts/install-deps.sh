@@ -12,6 +12,8 @@ packages=(
     xvfb xauth libgl1-mesa-dri             # a virtual display with software GL
     xdotool xclip                          # X input and clipboard, for the run script too
     dpkg-dev file                          # the .deb: dpkg-shlibdeps works out its dependencies
+    libwayland-dev qtwayland5              # Wayland desktops: the client library, Qt's platform
+    liblayershellqtinterface-dev layer-shell-qt # the layer shell: the saver above everything
 )
 if [ "${1:-}" = "--tests" ]; then
     packages+=(
@@ -26,6 +28,7 @@ if [ "${1:-}" = "--tests" ]; then
         xscreensaver desktop-file-utils libxml2-utils # the installed saver under XScreenSaver
         lintian man-db                # the package checked as Debian checks it, its manual pages
         mate-screensaver dbus-daemon libglib2.0-bin   # the installed saver under MATE's saver
+        sway swayidle grim wtype wl-clipboard jq   # the saver under a real sway, headless
     )
 fi
 

@@ -25,6 +25,11 @@ void TestNoDisplay::refusesToStart_data()
     QTest::newRow("DISPLAY unset, preview")
         << noDisplay << QStringList{"/p", "123"} << "could not connect to display";
     QTest::newRow("DISPLAY unset, dialog") << noDisplay << QStringList{} << "could not connect";
+    // On a Wayland desktop whose display does not answer, the program falls back to X11; where
+    // that fails too, its failure is the one line.
+    QTest::newRow("WAYLAND_DISPLAY of no socket, DISPLAY unset")
+        << Variables{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", "lumbo3-no-such-socket"}}
+        << QStringList{"/s"} << "could not connect to display";
     QTest::newRow("-display :999") << Variables{} << QStringList{"-display", ":999", "/s"}
                                    << "could not connect to display :999";
     QTest::newRow("-platform nope")
@@ -46,6 +51,7 @@ void TestNoDisplay::refusesToStart()
     // Qt's default platform, as on a desktop, unless the row says otherwise.
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
     variables.remove("QT_QPA_PLATFORM");
+    variables.remove("WAYLAND_DISPLAY");
     for (auto it = environment.cbegin(); it != environment.cend(); ++it) {
         if (it.value().isEmpty())
             variables.remove(it.key());

@@ -197,9 +197,8 @@ void TestSaverInput::countsMoves()
     int place = 0;
     const auto moveAt = [&](xcb_timestamp_t when) {
         const QPointF local(10 + place++, 50);
-        qt_handleMouseEvent(&window, local, window.mapToGlobal(local.toPoint()),
-                            Qt::NoButton, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier,
-                            int(when));
+        qt_handleMouseEvent(&window, local, window.mapToGlobal(local.toPoint()), Qt::NoButton,
+                            Qt::NoButton, QEvent::MouseMove, Qt::NoModifier, int(when));
     };
 
     const auto isNews

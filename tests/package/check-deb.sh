@@ -20,7 +20,9 @@ field() { dpkg-deb --field "$deb" "$1"; }
     || fail "Architecture: $(field Architecture)"
 # Worked out from the program's libraries, with versions: Qt's widgets, GL and xcb among them.
 depends=$(field Depends)
-for library in libqt5widgets5 libqt5gui5 libqt5core5a libqt5x11extras5 libxcb1 libc6; do
+# On Wayland: the client library, LayerShellQt, and the two plugins the saver loads there.
+for library in libqt5widgets5 libqt5gui5 libqt5core5a libqt5x11extras5 libxcb1 libc6 \
+    libwayland-client0 liblayershellqtinterface5 qtwayland5 layer-shell-qt; do
     grep -Eq "(^|, )$library( \(>= [^)]+\))?(,|$| \|)" <<<"$depends" \
         || fail "Depends names no $library: $depends"
 done

@@ -21,11 +21,7 @@ chmod 755 "$work"
 user=
 cleanup() {
     status=$?
-    if [ -n "$user" ]; then
-        # Whatever of the test user's processes outlived the session: by id, then the user.
-        for pid in $(pgrep -u "$user" || true); do kill -KILL "$pid" 2>/dev/null || true; done
-        for _ in $(seq 20); do userdel "$user" 2>/dev/null && break; sleep 0.5; done
-    fi
+    remove_ordinary_user
     rm -rf "$work"
     exit "$status"
 }
@@ -44,27 +40,5 @@ session=("$work/scripts/with-display.sh" bash "$work/scripts/xscreensaver-sessio
 environment=(HOME="$work/home" PATH=/usr/local/bin:/usr/bin:/bin LUMBO_SCREEN_SIZE=640x480
              LANG=C.UTF-8)
 
-if [ "$(id -u)" -eq 0 ]; then
-    user=lumbo3-test-$$
-    # Other tests may hold the user database's lock for a moment: a few tries, 10 s at most.
-    created=false
-    for _ in $(seq 20); do
-        if useradd --home-dir "$work/home" --create-home --shell /bin/bash "$user" \
-            >"$work/useradd.log" 2>&1; then
-            created=true
-            break
-        fi
-        grep -q lock "$work/useradd.log" || break
-        sleep 0.5
-    done
-    if ! $created; then
-        user=
-        echo "SKIP: XScreenSaver launches no hacks as root, and no user can be created here" \
-            "to run it as: $(cat "$work/useradd.log")"
-        exit 77
-    fi
-    runuser -u "$user" -- env -i "${environment[@]}" USER="$user" LOGNAME="$user" "${session[@]}"
-else
-    mkdir "$work/home"
-    env -i "${environment[@]}" USER="$(id -un)" LOGNAME="$(id -un)" "${session[@]}"
-fi
+make_ordinary_user "$work" "XScreenSaver launches no hacks as root"
+run_as_ordinary_user "${environment[@]}" -- "${session[@]}"

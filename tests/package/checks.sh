@@ -97,3 +97,54 @@ skip_without_overlay() {
         exit 77
     fi
 }
+
+# make_ordinary_user WORK WHY: as root, creates an ordinary user for the test, with its home in
+# WORK/home, and sets `user` to its name (remove_ordinary_user takes it away again); skips the
+# test (exit 77) with WHY when no user can be created. As any other user, makes WORK/home and
+# leaves `user` empty: the test runs as that user.
+make_ordinary_user() {
+    local work=$1 why=$2 created=false
+    user=
+    if [ "$(id -u)" -ne 0 ]; then
+        mkdir "$work/home"
+        return 0
+    fi
+    user=lumbo3-test-$$
+    # Other tests may hold the user database's lock for a moment: a few tries, 10 s at most.
+    for _ in $(seq 20); do
+        if useradd --home-dir "$work/home" --create-home --shell /bin/bash "$user" \
+            >"$work/useradd.log" 2>&1; then
+            created=true
+            break
+        fi
+        grep -q lock "$work/useradd.log" || break
+        sleep 0.5
+    done
+    if ! $created; then
+        user=
+        echo "SKIP: $why, and no user can be created here to run it as: $(cat "$work/useradd.log")"
+        exit 77
+    fi
+}
+
+# run_as_ordinary_user VARIABLE=VALUE... -- COMMAND...: runs COMMAND as the user of
+# make_ordinary_user (or the current one) with only the given variables, USER and LOGNAME.
+run_as_ordinary_user() {
+    local environment=()
+    while [ "$1" != -- ]; do environment+=("$1"); shift; done
+    shift
+    if [ -n "$user" ]; then
+        runuser -u "$user" -- env -i "${environment[@]}" USER="$user" LOGNAME="$user" "$@"
+    else
+        env -i "${environment[@]}" USER="$(id -un)" LOGNAME="$(id -un)" "$@"
+    fi
+}
+
+# remove_ordinary_user: ends whatever of the test user's processes outlived the session (by
+# id), then removes the user.
+remove_ordinary_user() {
+    [ -n "$user" ] || return 0
+    local pid
+    for pid in $(pgrep -u "$user" || true); do kill -KILL "$pid" 2>/dev/null || true; done
+    for _ in $(seq 20); do userdel "$user" 2>/dev/null && break; sleep 0.5; done
+}

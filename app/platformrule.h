@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+// Which of Qt's platforms the program asks for, decided before the application object exists.
+// Qt 5 starts on X11 wherever DISPLAY is set, also on a Wayland desktop, where the program then
+// runs under Xwayland (or not at all without it) and cannot cover the desktop above its panels.
+// So on a Wayland desktop the program asks for Qt's Wayland platform itself, unless the user
+// chose a platform, or the mode draws into (or belongs to) an X window that it is handed.
+
+// The variables that decide it, as the process has them; empty when unset.
+struct PlatformEnvironment
+{
+    QByteArray qpaPlatform; // QT_QPA_PLATFORM
+    QByteArray waylandDisplay; // WAYLAND_DISPLAY
+    QByteArray x11Display; // DISPLAY
+};
+
+enum class PlatformRequest {
+    QtDefault, // ask for nothing: Qt picks (X11 on Linux), or the user's choice stands
+    Wayland, // Qt's Wayland platform, if the Wayland display answers
+};
+
+// The command line without Qt's options that choose the platform and the display (-platform
+// NAME, -display NAME), which the application object takes out later: what the mode is read from.
+QStringList withoutPlatformOptions(const QStringList &arguments);
+
+// `arguments` is the whole command line, Qt's own options (-platform, -display) still in it;
+// `startedAsHack` whether the program runs as XScreenSaver's hack (startedAsHack()).
+PlatformRequest platformRequest(const QStringList &arguments, bool startedAsHack,
+                                const PlatformEnvironment &environment);

@@ -1,0 +1,256 @@
+#include "waylanddesktop.h"
+
+#include "hackplace.h"
+#include "mode.h"
+#include "platformrule.h"
+#include "platformstart.h"
+#include "printable.h"
+
+#include <LayerShellQt/Shell>
+#include <LayerShellQt/Window>
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QWindow>
+
+#include <wayland-client.h>
+
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace WaylandDesktop {
+
+namespace {
+
+// How long the Wayland display may take to list what it offers: a compositor that hangs must
+// not keep the saver from starting on X11.
+constexpr std::chrono::milliseconds probeTimeout{2000};
+constexpr char layerShellInterface[] = "zwlr_layer_shell_v1";
+
+// What the Wayland display offers, asked on a connection of our own before Qt makes its own.
+struct WaylandReach
+{
+    bool connects = false;
+    QString failure; // why it does not
+    bool layerShell = false;
+};
+
+struct StartState
+{
+    QString programName;
+    bool saverMode = false;
+    bool waylandRequested = false; // by us, in QT_QPA_PLATFORM
+    bool layerShellOffered = false;
+    bool layerShellMissing = false; // the compositor has it, LayerShellQt's plugin is not there
+    // Why the Wayland display was not used; said once Qt has started on X11 instead (where X11
+    // fails too, the one line of that failure is all that is said).
+    QString waylandFailure;
+};
+
+StartState &state()
+{
+    static StartState startState;
+    return startState;
+}
+
+void onGlobal(void *data, wl_registry *, uint32_t, const char *interface, uint32_t)
+{
+    if (std::strcmp(interface, layerShellInterface) == 0)
+        *static_cast<bool *>(data) = true;
+}
+
+void onGlobalRemoved(void *, wl_registry *, uint32_t) { }
+
+void onSynced(void *data, wl_callback *, uint32_t)
+{
+    *static_cast<bool *>(data) = true;
+}
+
+// What the Wayland library says while the display is probed (such as XDG_RUNTIME_DIR missing),
+// kept as the reason instead of printed; afterwards it goes to standard error as before.
+QString &waylandLibraryRemark()
+{
+    static QString remark;
+    return remark;
+}
+bool probing = false;
+
+void noteLibraryRemark(const char *format, va_list arguments)
+{
+    if (!probing) {
+        std::vfprintf(stderr, format, arguments);
+        return;
+    }
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    waylandLibraryRemark() = QString::fromLocal8Bit(text).trimmed();
+}
+
+// Connects, lists the globals and waits for the compositor's answer within the timeout.
+WaylandReach probeWayland()
+{
+    WaylandReach reach;
+    wl_log_set_handler_client(noteLibraryRemark);
+    probing = true;
+    wl_display *display = wl_display_connect(nullptr);
+    probing = false;
+    if (!display) {
+        reach.failure = waylandLibraryRemark().isEmpty()
+            ? QString::fromLocal8Bit(std::strerror(errno))
+            : waylandLibraryRemark();
+        return reach;
+    }
+    static const wl_registry_listener registryListener = {onGlobal, onGlobalRemoved};
+    static const wl_callback_listener syncListener = {onSynced};
+    bool layerShell = false;
+    bool synced = false;
+    wl_registry *registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &registryListener, &layerShell);
+    wl_callback *sync = wl_display_sync(display);
+    wl_callback_add_listener(sync, &syncListener, &synced);
+
+    const auto deadline = std::chrono::steady_clock::now() + probeTimeout;
+    while (!synced) {
+        if (wl_display_flush(display) < 0 && errno != EAGAIN)
+            break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd readable{wl_display_get_fd(display), POLLIN, 0};
+        if (left.count() <= 0 || poll(&readable, 1, int(left.count())) <= 0)
+            break;
+        if (wl_display_dispatch(display) < 0)
+            break;
+    }
+    wl_callback_destroy(sync);
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+
+    reach.connects = synced;
+    reach.failure = synced ? QString() : QStringLiteral("it did not answer");
+    reach.layerShell = layerShell;
+    return reach;
+}
+
+// Qt loads the layer shell from a plugin of LayerShellQt's (Debian's layer-shell-qt); without it
+// Qt's Wayland platform would make no window at all.
+bool layerShellPluginInstalled()
+{
+    const QString plugins = QLibraryInfo::location(QLibraryInfo::PluginsPath);
+    return QFileInfo::exists(plugins
+                             + QStringLiteral("/wayland-shell-integration/liblayer-shell.so"));
+}
+
+QStringList argumentList(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+void say(const QString &text)
+{
+    const QString line = QStringLiteral("%1: %2\n").arg(state().programName, text);
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+void choosePlatform(int argc, char **argv)
+{
+    const QStringList arguments = argumentList(argc, argv);
+    const bool hack = startedAsHack(argc > 0 ? argv[0] : nullptr);
+    const PlatformEnvironment environment{qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"),
+                                          qgetenv("DISPLAY")};
+    StartState &start = state();
+    start.programName
+        = printable(PlatformStartGuard::programNameFromPath(argc > 0 ? argv[0] : nullptr));
+    start.saverMode = !hack && modeFromArguments(withoutPlatformOptions(arguments)) == Mode::Saver;
+
+    const bool asked = platformRequest(arguments, hack, environment) == PlatformRequest::Wayland;
+    const bool chosenByUser = environment.qpaPlatform.startsWith("wayland")
+        || arguments.contains(QStringLiteral("wayland"));
+    if (!asked && !(chosenByUser && start.saverMode))
+        return;
+
+    const WaylandReach reach = probeWayland();
+    if (asked && !reach.connects) {
+        start.waylandFailure
+            = QStringLiteral(
+                  "cannot connect to the Wayland display \"%1\" (%2); drawing through X11")
+                  .arg(printable(qEnvironmentVariable("WAYLAND_DISPLAY")),
+                       printable(reach.failure));
+        return;
+    }
+    if (asked) {
+        // X11 stays behind Wayland for the case that Qt's Wayland platform is not installed.
+        qputenv("QT_QPA_PLATFORM", environment.x11Display.isEmpty() ? "wayland" : "wayland;xcb");
+        start.waylandRequested = true;
+    }
+    if (start.saverMode && reach.layerShell) {
+        start.layerShellMissing = !layerShellPluginInstalled();
+        start.layerShellOffered = !start.layerShellMissing;
+        // This turns every window made from now on into a layer surface, dialogs included: only
+        // saver mode, which makes none but its covers, may ask for it.
+        if (start.layerShellOffered)
+            LayerShellQt::Shell::useLayerShell();
+    }
+}
+
+void confirmPlatform()
+{
+    StartState &start = state();
+    if (!start.waylandFailure.isEmpty())
+        say(start.waylandFailure);
+    if (start.waylandRequested) {
+        qunsetenv("QT_QPA_PLATFORM");
+        if (!isActive()) {
+            say(QStringLiteral("Qt's Wayland platform did not start (package qtwayland5); drawing "
+                               "through X11"));
+        }
+    }
+    if (!start.saverMode || !isActive() || start.layerShellOffered)
+        return;
+    if (start.layerShellMissing) {
+        say(QStringLiteral("LayerShellQt's plugin is missing (package layer-shell-qt): the saver "
+                           "covers each output with a full-screen window, which panels may cover"));
+    } else {
+        say(QStringLiteral("the compositor offers no layer shell: the saver covers each output "
+                           "with a full-screen window, which panels may cover"));
+    }
+}
+
+bool isActive()
+{
+    return QGuiApplication::platformName() == QLatin1String("wayland");
+}
+
+bool coversOnOverlay()
+{
+    return state().layerShellOffered && isActive();
+}
+
+void makeOverlay(QWindow *window, QScreen *screen)
+{
+    window->setScreen(screen);
+    LayerShellQt::Window *surface = LayerShellQt::Window::get(window);
+    surface->setLayer(LayerShellQt::Window::LayerOverlay);
+    surface->setKeyboardInteractivity(LayerShellQt::Window::KeyboardInteractivityExclusive);
+    surface->setAnchors(LayerShellQt::Window::Anchors(
+        LayerShellQt::Window::AnchorTop | LayerShellQt::Window::AnchorBottom
+        | LayerShellQt::Window::AnchorLeft | LayerShellQt::Window::AnchorRight));
+    // -1: over panels too, and nothing moves aside for it.
+    surface->setExclusiveZone(-1);
+    surface->setDesiredOutput(screen);
+    surface->setScope(QStringLiteral("lumbo3-saver"));
+}
+
+} // namespace WaylandDesktop
