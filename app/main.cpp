@@ -135,10 +135,13 @@ int runConfiguration(const QString &ownerHandle)
 int main(int argc, char *argv[])
 {
     // Without a display Qt would abort in the middle of this constructor; the guard turns that
-    // into one line on standard error and exit code 1. Nothing is configured on the application:
-    // its name stays the executable's own.
+    // into one line on standard error and exit code 1, and so it ends a platform that has no
+    // screen at all. Nothing is configured on the application: its name stays the executable's
+    // own.
     PlatformStartGuard startGuard(argv[0]);
     QApplication app(argc, argv);
+    if (!startGuard.platformShows())
+        return 1;
     startGuard.finish();
     const QStringList arguments = QCoreApplication::arguments();
     if (startedAsHack(argv[0]))

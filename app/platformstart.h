@@ -25,6 +25,13 @@ public:
 
     void finish();
 
+    // Once the application object exists, before finish(): false when the platform it started on
+    // has no screen to show on (offscreen, minimal), having said so in one line on standard error
+    // and nothing else. A mode there would run unseen for good, with nothing to end it. Only the
+    // program's modes are refused: the library itself draws on such platforms (tests and tools
+    // render offscreen).
+    bool platformShows();
+
 private:
     struct HeldMessage
     {
@@ -36,6 +43,7 @@ private:
     static void handleMessage(QtMsgType type, const QMessageLogContext &context,
                               const QString &text);
     [[noreturn]] void failStart(const QString &fatalText) const;
+    void sayNoDisplay(const QString &cause) const;
 
     QString programName;
     QtMessageHandler previousHandler = nullptr;
