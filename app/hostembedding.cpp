@@ -1,28 +1,18 @@
 #include "hostembedding.h"
 
+#include "hostsizefollower.h"
 #include "hostwindow.h"
 
 #include <QCoreApplication>
 #include <QThread>
 #include <QWidget>
-#include <QtMath>
+#include <QWindow>
 
 namespace {
 
 qint64 readHandle(const QString &handle)
 {
     return handle.toLongLong(nullptr, 10);
-}
-
-// The fewest logical pixels that cover `pixels` device pixels at this device pixel ratio: exactly
-// as many where the ratio allows it (any size at ratio 1, even sizes at 2), otherwise a device
-// pixel or two more, which the host cuts off.
-int coveringLength(int pixels, qreal ratio)
-{
-    int length = qFloor(pixels / ratio);
-    while (qRound(length * ratio) < pixels)
-        ++length;
-    return length;
 }
 
 constexpr unsigned long hostWaitStepMs = 500;
@@ -57,9 +47,9 @@ bool embedInHost(QWidget *window, const QString &handle)
         return false;
     const HostWindow::Size size = HostWindow::clientSize(host);
     window->move(QPoint(0, 0));
-    // The host measures in device pixels, the widget in logical ones.
-    const qreal ratio = window->devicePixelRatioF();
-    window->resize(QSize(coveringLength(size.width, ratio), coveringLength(size.height, ratio)));
+    window->resize(HostSizeFollower::coveringSize(QSize(size.width, size.height),
+                                                  window->devicePixelRatioF()));
+    new HostSizeFollower(host, window->windowHandle());
     new HostWatch(host, window);
     return true;
 }
