@@ -18,6 +18,13 @@ inline int coveringLength(int pixels, qreal ratio)
     return length;
 }
 
+// The same for both sides of an area of `devicePixels`.
+inline QSize coveringSize(const QSize &devicePixels, qreal ratio)
+{
+    return QSize(coveringLength(devicePixels.width(), ratio),
+                 coveringLength(devicePixels.height(), ratio));
+}
+
 // The most device pixels that a logical length rounded from them can stand for: a screen of
 // `logical` pixels may be up to half a logical pixel larger on the device.
 inline int largestDeviceLength(int logical, qreal ratio)

@@ -1,6 +1,7 @@
 #include "hostembedding.h"
 
 #include "devicepixels.h"
+#include "hostsizefollower.h"
 #include "hostwindow.h"
 
 #include <QCoreApplication>
@@ -48,8 +49,8 @@ bool embedInHost(QWindow *window, const QString &handle)
     const HostWindow::Size size = HostWindow::clientSize(host);
     window->setPosition(QPoint(0, 0));
     // The host measures in device pixels, the window in logical ones.
-    const qreal ratio = window->devicePixelRatio();
-    window->resize(QSize(coveringLength(size.width, ratio), coveringLength(size.height, ratio)));
+    window->resize(coveringSize(QSize(size.width, size.height), window->devicePixelRatio()));
+    new HostSizeFollower(host, window);
     new HostWatch(host, window);
     return true;
 }

@@ -20,8 +20,8 @@ bool waitForHost(const QString &handle);
 bool hostExists(const QString &handle);
 
 // Makes `window` a frameless child of the host's window, at the host's origin with the size of
-// its client area as it is now (later changes of the host are not followed), and from then on
-// ends the application once the host window is gone. False when the host refuses the window:
+// its client area, which it follows from then on (HostSizeFollower), and ends the application
+// once the host window is gone. False when the host refuses the window:
 // the window is then left outside the host and must not be shown.
 bool embedInHost(QWindow *window, const QString &handle);
 

@@ -144,11 +144,14 @@ int runConfiguration(const QString &ownerHandle)
 int main(int argc, char *argv[])
 {
     // Without a display Qt would abort in the middle of this constructor; the guard turns that
-    // into one line on standard error and exit code 1. Nothing is configured on the application:
-    // its name stays the executable's own. On a Wayland desktop the platform is chosen first.
+    // into one line on standard error and exit code 1, and so it ends a platform that has no
+    // screen at all. Nothing is configured on the application: its name stays the executable's
+    // own. On a Wayland desktop the platform is chosen first.
     WaylandDesktop::choosePlatform(argc, argv);
     PlatformStartGuard startGuard(argv[0]);
     QApplication app(argc, argv);
+    if (!startGuard.platformShows())
+        return 1;
     startGuard.finish();
     WaylandDesktop::confirmPlatform();
     const QStringList arguments = QCoreApplication::arguments();

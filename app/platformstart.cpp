@@ -2,6 +2,7 @@
 
 #include "printable.h"
 
+#include <QGuiApplication>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -13,6 +14,13 @@ namespace {
 // Only one guard watches at a time; Qt's message handler is a plain function.
 PlatformStartGuard *activeGuard = nullptr;
 QMutex guardMutex;
+
+// Platforms that start without a fault but put nothing on any screen.
+bool hasNoScreen(const QString &platformName)
+{
+    return platformName == QLatin1String("offscreen") || platformName == QLatin1String("minimal")
+        || platformName == QLatin1String("minimalegl");
+}
 
 } // namespace
 
@@ -81,11 +89,31 @@ void PlatformStartGuard::failStart(const QString &fatalText) const
             break;
         }
     }
+    sayNoDisplay(cause);
+    // Qt would abort as soon as this handler returns. The application object is half built, so
+    // no clean-up of its own may run either: leave at once.
+    std::_Exit(1);
+}
+
+bool PlatformStartGuard::platformShows()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (!hasNoScreen(platform))
+        return true;
+    // As when no display opens, the one line is all there is to say.
+    {
+        QMutexLocker lock(&guardMutex);
+        held.clear();
+    }
+    finish();
+    sayNoDisplay(QStringLiteral("the platform \"%1\" has no screen to show on").arg(platform));
+    return false;
+}
+
+void PlatformStartGuard::sayNoDisplay(const QString &cause) const
+{
     const QString line = QStringLiteral("%1: cannot open a display (%2)\n")
                              .arg(printable(programName), printable(cause).trimmed());
     std::fputs(line.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
-    // Qt would abort as soon as this handler returns. The application object is half built, so
-    // no clean-up of its own may run either: leave at once.
-    std::_Exit(1);
 }

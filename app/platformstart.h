@@ -29,6 +29,13 @@ public:
     // to its first dot.
     static QString programNameFromPath(const char *programPath);
 
+    // Once the application object exists, before finish(): false when the platform it started on
+    // has no screen to show on (offscreen, minimal), having said so in one line on standard error
+    // and nothing else. A mode there would run unseen for good, with nothing to end it. Only the
+    // program's modes are refused: the library itself draws on such platforms (tests and tools
+    // render offscreen).
+    bool platformShows();
+
 private:
     struct HeldMessage
     {
@@ -40,6 +47,7 @@ private:
     static void handleMessage(QtMsgType type, const QMessageLogContext &context,
                               const QString &text);
     [[noreturn]] void failStart(const QString &fatalText) const;
+    void sayNoDisplay(const QString &cause) const;
 
     QString programName;
     QtMessageHandler previousHandler = nullptr;

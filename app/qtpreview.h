@@ -3,8 +3,8 @@
 #include "qtdvd.h"
 
 // The animation drawn inside a window of the screen-saver host, given by its native handle. It
-// fills the host's client area as it was at the start and ends once the host window is gone
-// (see embedInHost).
+// fills the host's client area, following its size, and ends once the host window is gone (see
+// embedInHost).
 class QtPreview : public QtDvd
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "saverwindows.h"
 
 #include "devicepixels.h"
+#include "focusholder.h"
 #include "glsupport.h"
 #include "qtmain.h"
 #include "qtplain.h"
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -31,6 +31,8 @@ SaverWindows::SaverWindows()
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &SaverWindows::uncover);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             &SaverWindows::followApplicationState);
+    focusCheck.setSingleShot(true);
+    connect(&focusCheck, &QTimer::timeout, this, &SaverWindows::checkFocus);
 }
 
 SaverWindows::~SaverWindows() = default;
@@ -120,6 +122,7 @@ void SaverWindows::followApplicationState(Qt::ApplicationState state)
 {
     if (state == Qt::ApplicationActive) {
         hasBeenActive = true;
+        focusCheck.stop();
         return;
     }
     if (!hasBeenActive)
@@ -128,9 +131,34 @@ void SaverWindows::followApplicationState(Qt::ApplicationState state)
     // another one got it meanwhile. A window's GL set-up can hold the event loop past that moment
     // with the news of the other window still unread (as when the windows take the focus one
     // after another at the start), so the loss counts only if it lasts.
-    QTimer::singleShot(focusLossGraceMs, this, [this] {
-        // With no window left, every screen gone for a while, nothing of ours could hold it.
-        if (QGuiApplication::applicationState() != Qt::ApplicationActive && !covers.empty())
-            QCoreApplication::quit();
-    });
+    focusCheck.start(focusLossGraceMs);
+}
+
+// Losing the focus to nobody is no reason to end. When every output goes off and comes back,
+// the windows that held the focus go with their screens, the X server hands the focus to the
+// root window, and the new windows have not taken it yet: the saver takes it back instead, so
+// that keys reach it, and looks again until it has it, since another program may take it
+// meanwhile and the library, already calling the focus gone, would say nothing of that.
+void SaverWindows::checkFocus()
+{
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+        return;
+    // With no window left, every screen gone for a while, nothing of ours could hold the focus:
+    // it is looked at again once the screens are back.
+    if (covers.empty()) {
+        focusCheck.start(focusLossGraceMs);
+        return;
+    }
+    switch (FocusHolder::keyboardFocus()) {
+    case FocusHolder::Holder::AnotherProgram:
+        QCoreApplication::quit();
+        return;
+    case FocusHolder::Holder::Nobody:
+        covers.front().window->requestActivate();
+        break;
+    case FocusHolder::Holder::ThisProgram:
+        // A window of ours has it, and the library will hear of it.
+        break;
+    }
+    focusCheck.start(focusLossGraceMs);
 }

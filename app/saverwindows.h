@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -45,7 +46,11 @@ private:
     static void showCover(QWindow *window);
     void uncover(QScreen *screen);
     void followApplicationState(Qt::ApplicationState state);
+    void checkFocus();
 
     std::vector<Cover> covers;
     bool hasBeenActive = false;
+    // Runs while the application is without the focus and nobody else has it: the library says
+    // nothing more until one of our windows gets it back, so it is the saver that looks again.
+    QTimer focusCheck;
 };

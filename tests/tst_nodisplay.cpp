@@ -1,7 +1,8 @@
 #include <QtTest>
 
-// The real program started where no display can be opened, or with no usable platform plugin:
-// one line on standard error, exit code 1, and no crash (Qt's own reaction is to abort).
+// The real program started where no display can be opened, with no usable platform plugin, or on
+// a platform with no screen: one line on standard error, exit code 1, and no crash (Qt's own
+// reaction is to abort) nor a saver that runs unseen.
 class TestNoDisplay : public QObject
 {
     Q_OBJECT
@@ -36,6 +37,21 @@ void TestNoDisplay::refusesToStart_data()
         << Variables{} << QStringList{"-platform", "nope", "/c"} << "\"nope\"";
     QTest::newRow("QT_QPA_PLATFORM=nope")
         << Variables{{"QT_QPA_PLATFORM", "nope"}} << QStringList{"/s"} << "\"nope\"";
+    // Platforms that start but have no screen to show on: the saver would run unseen for good,
+    // with nothing to end it.
+    const QString noScreen = QStringLiteral("the platform \"%1\" has no screen to show on");
+    QTest::newRow("-platform offscreen, saver")
+        << Variables{} << QStringList{"-platform", "offscreen", "/s"} << noScreen.arg("offscreen");
+    QTest::newRow("-platform minimal, dialog")
+        << Variables{} << QStringList{"-platform", "minimal"} << noScreen.arg("minimal");
+    QTest::newRow("QT_QPA_PLATFORM=offscreen, dialog")
+        << Variables{{"QT_QPA_PLATFORM", "offscreen"}} << QStringList{"/c"}
+        << noScreen.arg("offscreen");
+    QTest::newRow("QT_QPA_PLATFORM=minimal, saver") << Variables{{"QT_QPA_PLATFORM", "minimal"}}
+                                                    << QStringList{"/s"} << noScreen.arg("minimal");
+    QTest::newRow("QT_QPA_PLATFORM=offscreen, preview")
+        << Variables{{"QT_QPA_PLATFORM", "offscreen"}} << QStringList{"/p", "123"}
+        << noScreen.arg("offscreen");
     // The display's name comes from outside; it must not break the line or reach the terminal.
     QTest::newRow("display name with control characters")
         << Variables{} << QStringList{"-display", ":999\x1b[2J\nforged line\r", "/s"}

@@ -1,7 +1,9 @@
 // Preview mode against real host windows: the test plays the screen-saver host with plain X
 // windows of its own and runs the real executable with "/p <handle>", or as the XScreenSaver
-// hack (the link lumbo3 beside it). Nothing here looks at the picture, only at where the preview
-// sits.
+// hack (the link lumbo3 beside it). Only the host that changes its size looks at the picture: to
+// see that the preview fills it.
+#include "screengrab.h"
+
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -24,7 +26,7 @@ constexpr qint64 hostWaitMs = 3000;
 constexpr qint64 hostGoneNoticedMs = 1000;
 // Added to every bound on how long the program takes, for a busy machine.
 constexpr qint64 marginMs = 2000;
-// Time given to the preview to react wrongly (resize, input) before checking it did not: more
+// Time given to the preview to react wrongly (to input) before checking it did not: more
 // than one tick of its 1000 ms timer.
 constexpr int settleMs = 1500;
 
@@ -130,12 +132,13 @@ public:
         return mapped;
     }
 
-    // A mapped top-level window; with an id from newId() when given, to appear late.
-    xcb_window_t createHost(const QRect &geometry, xcb_window_t id = 0)
+    // A mapped top-level window; with an id from newId() when given, to appear late. Black, or
+    // the colour given as a 24-bit pixel value.
+    xcb_window_t createHost(const QRect &geometry, xcb_window_t id = 0, uint32_t background = 0)
     {
         if (!id)
             id = newId();
-        const uint32_t values[] = {screen->black_pixel};
+        const uint32_t values[] = {background ? background : screen->black_pixel};
         xcb_create_window(conn, XCB_COPY_FROM_PARENT, id, screen->root, geometry.x(), geometry.y(),
                           geometry.width(), geometry.height(), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           screen->root_visual, XCB_CW_BACK_PIXEL, values);
@@ -213,6 +216,8 @@ private slots:
 
     void followsHost_data();
     void followsHost();
+    void followsHostSize_data();
+    void followsHostSize();
     void ignoresInput();
     void waitsForLateHost();
     void hostGoesEarly_data();
@@ -350,14 +355,78 @@ void TestQtPreview::followsHost()
     const QRect filling(QPoint(0, 0), previewSize);
     QTRY_COMPARE_WITH_TIMEOUT(display.geometry(child), filling, embedTimeoutMs);
 
-    // The size is taken once at the start: the preview does not follow its host.
-    display.resize(host, hostGeometry.size() + QSize(120, 80));
-    QTest::qWait(settleMs);
-    QCOMPARE(display.geometry(child), filling);
-    display.resize(host, hostGeometry.size() / 2);
-    QTest::qWait(settleMs);
-    QCOMPARE(display.geometry(child), filling);
+    endByDestroyingHost(host, preview);
+}
 
+void TestQtPreview::followsHostSize_data()
+{
+    QTest::addColumn<bool>("asHack"); // run as the XScreenSaver hack, in XSCREENSAVER_WINDOW
+    QTest::addColumn<QString>("scaleFactor"); // QT_SCALE_FACTOR, or empty
+    QTest::addColumn<QList<QSize>>("hostSizes"); // the first at the start, then resized
+    QTest::addColumn<QList<QSize>>("previewSizes"); // in device pixels, as the host measures
+
+    const QList<QSize> sizes{{320, 240}, {400, 300}, {200, 150}, {401, 301}};
+    QTest::newRow("preview") << false << QString() << sizes << sizes;
+    // Half a logical pixel cannot be had: odd sizes are covered with a pixel to spare.
+    QTest::newRow("preview, scale factor 2")
+        << false << "2" << sizes << QList<QSize>{{320, 240}, {400, 300}, {200, 150}, {402, 302}};
+    QTest::newRow("XScreenSaver hack") << true << QString() << sizes << sizes;
+}
+
+// Hosts resize their preview windows (XScreenSaver's settings window, the preview pages of
+// Windows): the preview fills the host at every size, its picture up to the last pixel. The host
+// is magenta, a colour that the animation never has exactly: any of it that shows is host that
+// the preview leaves uncovered.
+void TestQtPreview::followsHostSize()
+{
+    QFETCH(bool, asHack);
+    QFETCH(QString, scaleFactor);
+    QFETCH(QList<QSize>, hostSizes);
+    QFETCH(QList<QSize>, previewSizes);
+
+    const QPoint hostPlace(60, 40);
+    const QRgb magenta = qRgb(255, 0, 255);
+    const xcb_window_t host
+        = display.createHost(QRect(hostPlace, hostSizes.first()), 0, magenta & 0xffffff);
+    hosts.append(host);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!scaleFactor.isEmpty())
+        environment.insert("QT_SCALE_FACTOR", scaleFactor);
+    QProcess preview;
+    if (asHack) {
+        environment.insert("XSCREENSAVER_WINDOW", QStringLiteral("0x%1").arg(host, 0, 16));
+        preview.setProcessEnvironment(environment);
+        preview.start(hackLink, {"-root"});
+    } else {
+        preview.setProcessEnvironment(environment);
+        preview.start(executable, {"/p", QString::number(host)});
+    }
+    xcb_window_t child = 0;
+    waitForPreview(host, preview, &child);
+    QVERIFY(child);
+
+    const auto hostShowing = [&](const QSize &size) {
+        const QImage picture = grabDesktop(QRect(hostPlace, size));
+        int showing = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                showing += picture.pixel(x, y) == magenta ? 1 : 0;
+        }
+        return picture.isNull() ? -1 : showing;
+    };
+    for (int i = 0; i < hostSizes.size(); ++i) {
+        const QString step
+            = QStringLiteral("host %1x%2").arg(hostSizes[i].width()).arg(hostSizes[i].height());
+        if (i > 0)
+            display.resize(host, hostSizes[i]);
+        QTRY_COMPARE_WITH_TIMEOUT(display.geometry(child), QRect(QPoint(0, 0), previewSizes[i]),
+                                  embedTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(hostShowing(hostSizes[i]) == 0,
+                                  qPrintable(QStringLiteral("%1: %2 pixels of the host show")
+                                                 .arg(step)
+                                                 .arg(hostShowing(hostSizes[i]))),
+                                  embedTimeoutMs);
+    }
     endByDestroyingHost(host, preview);
 }
 

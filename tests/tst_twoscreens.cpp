@@ -40,6 +40,95 @@ const QList<DesktopStep> desktopSteps = {
     {{"--output", "DUMMY0", "--mode", "1024x576"}, {{0, 0, 1024, 576}}},
 };
 
+// The two outputs as a burst of changes leaves them, changed at random as a desk changes:
+// docking, a KVM switch, monitors waking one after the other. At least one output is on between
+// two changes; both go off only within one change, and come back in it.
+class RandomDesktop
+{
+public:
+    explicit RandomDesktop(quint32 seed)
+        : random(seed)
+    { }
+
+    // One change, as the xrandr calls that make it; the last one sets the new layout.
+    QList<QStringList> change()
+    {
+        switch (random.bounded(5)) {
+        case 0: // an output off, or the one that is off on again
+            if (outputs[0].on && outputs[1].on)
+                outputs[random.bounded(2)].on = false;
+            else
+                outputs[0].on = outputs[1].on = true;
+            break;
+        case 1: { // another mode on an output that is on
+            Output &output = outputs[onOutput()];
+            output.mode = output.mode == QSize(800, 600) ? QSize(640, 480) : QSize(800, 600);
+            break;
+        }
+        case 2: // the outputs swap places
+            left = 1 - left;
+            break;
+        case 3: // the other output becomes the primary one
+            primary = 1 - primary;
+            break;
+        case 4: // every output off, then back as it was
+            return {{"--output", "DUMMY0", "--off", "--output", "DUMMY1", "--off"}, layout()};
+        }
+        return {layout()};
+    }
+
+    // The screens the layout makes, from left to right.
+    Rects screens() const
+    {
+        Rects rects;
+        int x = 0;
+        for (const int index : {left, 1 - left}) {
+            if (outputs[index].on) {
+                rects << QRect(QPoint(x, 0), outputs[index].mode);
+                x += outputs[index].mode.width();
+            }
+        }
+        return rects;
+    }
+
+private:
+    struct Output
+    {
+        QString name;
+        bool on = true;
+        QSize mode;
+    };
+
+    int onOutput() const { return outputs[primary].on ? primary : 1 - primary; }
+
+    // Both outputs in one call, the left one at the origin and the other just right of it.
+    QStringList layout() const
+    {
+        QStringList arguments;
+        int x = 0;
+        for (const int index : {left, 1 - left}) {
+            const Output &output = outputs[index];
+            arguments << "--output" << output.name;
+            if (!output.on) {
+                arguments << "--off";
+                continue;
+            }
+            arguments << "--mode"
+                      << QStringLiteral("%1x%2").arg(output.mode.width()).arg(output.mode.height())
+                      << "--pos" << QStringLiteral("%1x0").arg(x);
+            if (index == onOutput())
+                arguments << "--primary";
+            x += output.mode.width();
+        }
+        return arguments;
+    }
+
+    QRandomGenerator random;
+    Output outputs[2] = {{"DUMMY0", true, {800, 600}}, {"DUMMY1", true, {640, 480}}};
+    int left = 0;
+    int primary = 0;
+};
+
 // A window of another client, as another application on the desktop would show it. The window
 // goes with the connection.
 class OtherClient
@@ -64,6 +153,14 @@ public:
         // A round trip: the window is mapped before anyone gives it the focus.
         std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
         return QString::number(window);
+    }
+
+    // The desktop's root window, in decimal.
+    QString rootWindow() const
+    {
+        if (xcb_connection_has_error(conn))
+            return {};
+        return QString::number(xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root);
     }
 
 private:
@@ -93,6 +190,7 @@ private slots:
     void systemMoveWhileANewScreensWindowIsMade();
     void newScreensWindowCountsTheUsersMovesOnly();
     void windowsLeaveTogether();
+    void burstsOfChanges();
 
 private:
     bool send(SaverDriver &saver, const Inputs &inputs);
@@ -151,8 +249,8 @@ void TestTwoScreens::oneWindowPerScreen()
     QCOMPARE(saver.exitCode(), 0);
 }
 
-// xdotool's arguments, with "other" standing for another client's window and "saver0", "saver1"
-// for the saver's windows.
+// xdotool's arguments, with "other" standing for another client's window, "root" for the root
+// window and "saver0", "saver1" for the saver's windows.
 bool TestTwoScreens::send(SaverDriver &saver, const Inputs &inputs)
 {
     // Shown only where a test needs it: it would stand in the way of clicks on the saver.
@@ -164,8 +262,10 @@ bool TestTwoScreens::send(SaverDriver &saver, const Inputs &inputs)
         if (otherWindow.isEmpty())
             return false;
     }
+    const QString rootWindow = OtherClient().rootWindow();
     for (QStringList input : inputs) {
         input.replaceInStrings(QRegularExpression("^other$"), otherWindow);
+        input.replaceInStrings(QRegularExpression("^root$"), rootWindow);
         for (int i = 0; i < saver.windows().size(); ++i)
             input.replaceInStrings(QRegularExpression(QStringLiteral("^saver%1$").arg(i)),
                                    saver.windows().at(i));
@@ -241,6 +341,12 @@ void TestTwoScreens::focusTaken_data()
         << Inputs{{"windowfocus", "--sync", "other", "sleep", "0.65", "windowfocus", "--sync",
                    "saver0"}}
         << false;
+    // As when every output goes off and comes back, and the windows that held the focus went
+    // with them: the server hands it to the root window, nobody's. The saver takes it back, and
+    // another client taking it later still ends the saver.
+    QTest::newRow("it falls to the root window") << Inputs{{"windowfocus", "root"}} << false;
+    QTest::newRow("it falls to the root window, then another client takes it")
+        << Inputs{{"windowfocus", "root", "sleep", "2", "windowfocus", "--sync", "other"}} << true;
 }
 
 void TestTwoScreens::focusTaken()
@@ -420,6 +526,43 @@ void TestTwoScreens::windowsLeaveTogether()
     QVERIFY2(!leaving.destroyedWhileOthersShowed(),
              "a window was taken down while another still showed");
     QVERIFY(saver.waitForExit());
+    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(saver.exitCode(), 0);
+}
+
+// Bursts of changes, all outputs off and back among them, as a docking station or a KVM switch
+// makes them. The saver's windows are remade when the outputs come back; until one of them takes
+// the focus, X's focus is on the root window: nobody's, and no reason to end. After every burst
+// each screen has its window, and in the end a key still reaches the saver and ends it. The seed
+// is fixed so that a failure can be run again; LUMBO_BURST_SEED and LUMBO_BURST_ROUNDS try others.
+void TestTwoScreens::burstsOfChanges()
+{
+    const quint32 seed = qEnvironmentVariableIsSet("LUMBO_BURST_SEED")
+        ? quint32(qEnvironmentVariableIntValue("LUMBO_BURST_SEED"))
+        : 1;
+    const int rounds = qEnvironmentVariableIsSet("LUMBO_BURST_ROUNDS")
+        ? qEnvironmentVariableIntValue("LUMBO_BURST_ROUNDS")
+        : 40;
+    constexpr int changesPerRound = 5;
+    qInfo("seed %u, %d rounds of %d changes", seed, rounds, changesPerRound);
+
+    RandomDesktop desktop(seed);
+    SaverDriver saver;
+    QVERIFY(saver.start(2));
+    QVERIFY(saver.copyFrame());
+    for (int round = 1; round <= rounds; ++round) {
+        const QString where = QStringLiteral("round %1").arg(round);
+        for (int i = 0; i < changesPerRound; ++i) {
+            for (const QStringList &call : desktop.change())
+                QVERIFY2(xrandr(call), qPrintable(where + ": xrandr " + call.join(' ')));
+        }
+        QVERIFY2(saver.waitForWindows(desktop.screens()), qPrintable(where));
+    }
+    // Everything the changes sent has been handled, and the saver still runs.
+    QVERIFY2(saver.sync(), "the saver ended");
+
+    QVERIFY(saver.xdotool({"key", "x"}));
+    QVERIFY2(saver.waitForExit(), "a key did not end the saver");
     QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
     QCOMPARE(saver.exitCode(), 0);
 }

@@ -5,8 +5,9 @@
 //       Plays the screen-saver host: makes a host window, starts "PROGRAM /p <its handle>" (or
 //       "PROGRAM /p:<its handle>", the form with a colon), checks
 //       that the saver's window becomes a child of the host's client area at exactly its size
-//       and that no top-level window of the saver shows, then destroys the host and checks that
-//       the saver ends with 0 soon after. Prints every check; the exit code is the number of
+//       and that no top-level window of the saver shows, resizes the host larger and smaller and
+//       checks that the saver's window follows it each time, then destroys the host and checks
+//       that the saver ends with 0 soon after. Prints every check; the exit code is the number of
 //       failed checks.
 //   saverprobe refused PROGRAM
 //       The same with a host that exists but that the system will not let the saver's window
@@ -173,6 +174,32 @@ RECT clientOnScreen(HWND window)
     return rect;
 }
 
+// Resizes the host's client area, as a settings page resizes its preview, and checks that the
+// saver's window takes the same size.
+void followResize(const std::string &kind, HWND host, HWND adopted, int width, int height,
+                  HANDLE process)
+{
+    RECT window{};
+    GetWindowRect(host, &window);
+    RECT client{};
+    GetClientRect(host, &client);
+    // The frame and caption, if any, stay as they are around the client area.
+    const int frameWidth = (window.right - window.left) - client.right;
+    const int frameHeight = (window.bottom - window.top) - client.bottom;
+    SetWindowPos(host, nullptr, 0, 0, width + frameWidth, height + frameHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT adoptedClient{};
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    bool sized = false;
+    while (!sized && GetTickCount64() < deadline && !pumpUntil(50, process)) {
+        GetClientRect(adopted, &adoptedClient);
+        sized = adoptedClient.right == width && adoptedClient.bottom == height;
+    }
+    check(sized,
+          kind + ": host resized to " + sizeText(width, height) + ", the saver's window is "
+              + sizeText(adoptedClient.right, adoptedClient.bottom));
+}
+
 int runPreview(const std::string &kind, const char *program, const std::string &form)
 {
     if (!registerWindowClass()) {
@@ -185,7 +212,7 @@ int runPreview(const std::string &kind, const char *program, const std::string &
     HWND page = nullptr;
     HWND host = nullptr;
     if (kind == "page") {
-        page = createWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 60, 40, 420, 320);
+        page = createWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 60, 40, 560, 420);
         host = createWindow(WS_CHILD | WS_VISIBLE, page, 24, 18, 152, 112);
     } else if (kind == "captioned") {
         host = createWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 60, 40, 360, 250);
@@ -259,6 +286,11 @@ int runPreview(const std::string &kind, const char *program, const std::string &
         check(EqualRect(&placed, &expected),
               kind + ": the window covers " + rectText(placed) + " on the screen, the host's "
                   + "client area " + rectText(expected));
+    }
+    // Larger and smaller, as settings pages resize their preview windows.
+    if (adopted) {
+        followResize(kind, host, adopted, 400, 300, process.hProcess);
+        followResize(kind, host, adopted, 200, 150, process.hProcess);
     }
     check(topLevelsSeen.empty(), kind + ": no top-level window of the saver showed");
     const bool ranOn = WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT;
