@@ -97,15 +97,17 @@ public:
         return 0;
     }
 
-    // Destroys the host, and tells whether it went before it had taken `window` in. Asked and
-    // done with the server held for this connection alone, so that no request of the window's
-    // program comes between the answer and the destruction.
-    bool destroyBeforeTakingIn(xcb_window_t host, xcb_window_t window)
+    // Destroys the host, and tells whether it went before it had taken a window in: it has no
+    // child until the program's preview becomes one (the program may make other windows of its
+    // own first, such as the one it tries its GL on). Asked and done with the server held for this
+    // connection alone, so that no request of the preview's program comes between the answer and
+    // the destruction.
+    bool destroyBeforeTakingIn(xcb_window_t host)
     {
         xcb_grab_server(conn);
         xcb_query_tree_reply_t *tree
-            = xcb_query_tree_reply(conn, xcb_query_tree(conn, window), nullptr);
-        const bool takenIn = tree && tree->parent == host;
+            = xcb_query_tree_reply(conn, xcb_query_tree(conn, host), nullptr);
+        const bool takenIn = tree && tree->children_len > 0;
         std::free(tree);
         xcb_destroy_window(conn, host);
         xcb_ungrab_server(conn);
@@ -523,7 +525,7 @@ void TestQtPreview::hostGoesEarly()
     const qint64 left = afterStartMs - sinceStart.elapsed();
     if (left > 0)
         QThread::msleep(ulong(left));
-    const bool beforeTakingIn = display.destroyBeforeTakingIn(host, window);
+    const bool beforeTakingIn = display.destroyBeforeTakingIn(host);
     qInfo("host destroyed %lld ms after the start, %s", sinceStart.elapsed(),
           beforeTakingIn ? "before it took the preview in" : "with the preview in it");
 
