@@ -1,4 +1,4 @@
-#include "animationarea.h"
+#include "animationwidget.h"
 #include "qtdvd.h"
 
 #include <QAbstractEventDispatcher>
@@ -232,11 +232,11 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     if (QCoreApplication::arguments().contains(QStringLiteral("--print-size-hints"))) {
-        // The animation's area in a dialog carries the hints; its window has none of its own.
-        const AnimationArea area(new QtDvd);
-        const QSize minimum = area.minimumSizeHint();
-        const QSize preferred = area.sizeHint();
-        std::printf("%d %d %d %d %d\n", area.logicalDpiX(), minimum.width(), minimum.height(),
+        // The animation's widget in a dialog carries the hints; the saver's windows need none.
+        const AnimationWidget widget;
+        const QSize minimum = widget.minimumSizeHint();
+        const QSize preferred = widget.sizeHint();
+        std::printf("%d %d %d %d %d\n", widget.logicalDpiX(), minimum.width(), minimum.height(),
                     preferred.width(), preferred.height());
         return 0;
     }
