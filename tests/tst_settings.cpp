@@ -383,7 +383,8 @@ void TestSettings::previewDrawsInTheDialogsWindow()
     QCOMPARE(preview->window(), &dialog);
     QVERIFY(!preview->testAttribute(Qt::WA_NativeWindow));
     QCOMPARE(preview->internalWinId(), WId(0));
-    QCOMPARE(dialog.findChildren<QWindow *>().size(), 0);
+    QVERIFY2(dialog.windowHandle()->findChildren<QWindow *>().isEmpty(),
+             "a native window inside the dialog's");
 
     // On the screen the area shows the animation, moving: the logo's white among dark waves.
     const QRect onScreen(preview->mapToGlobal(QPoint(0, 0)), preview->size());
