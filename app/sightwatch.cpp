@@ -1,25 +1,39 @@
 #include "sightwatch.h"
 
-#include "qtdvd.h"
 #include "windowsight.h"
 
 #include <QEvent>
+#include <QWidget>
+#include <QWindow>
 
 namespace {
 // How often the window's sight is looked at: a few frames are drawn unseen at most, and the
 // first frame after the window shows again comes within that.
 constexpr int lookIntervalMs = 250;
+
+// The top-level native window `shown` appears in, which the system reports on: inside a dialog or
+// a host the animation can be seen only where that window can. 0 while it has none.
+qint64 topLevelNativeWindow(const QObject *shown)
+{
+    if (const auto *widget = qobject_cast<const QWidget *>(shown))
+        return qint64(widget->window()->internalWinId());
+    const auto *window = qobject_cast<const QWindow *>(shown);
+    while (window->parent())
+        window = window->parent();
+    return window->handle() ? qint64(window->winId()) : 0;
+}
 } // namespace
 
-SightWatch::SightWatch(QtDvd *window)
-    : QObject(window),
-      window(window)
+SightWatch::SightWatch(QObject *shown, std::function<void(bool held)> holdFrames)
+    : QObject(shown),
+      shown(shown),
+      holdFrames(std::move(holdFrames))
 {
     // Some news of a window (on X11, its being covered) comes only to those who asked before it
     // was mapped: the window is followed as soon as it has its native window, on its first show
     // at the latest, which comes before the mapping.
     followWindow();
-    window->installEventFilter(this);
+    shown->installEventFilter(this);
     startTimer(lookIntervalMs, Qt::CoarseTimer);
 }
 
@@ -36,15 +50,10 @@ bool SightWatch::eventFilter(QObject *, QEvent *event)
     return false;
 }
 
-// The native window may come late (a window is given one when first shown) or be replaced. The
-// top-level window is followed, which the system reports on: inside a dialog the animation's
-// window is a child of the dialog's and can be seen only where the dialog can.
+// The native window may come late (a window is given one when first shown) or be replaced.
 qint64 SightWatch::followWindow()
 {
-    const QWindow *topLevel = window;
-    while (topLevel->parent())
-        topLevel = topLevel->parent();
-    const qint64 native = topLevel->handle() ? qint64(topLevel->winId()) : 0;
+    const qint64 native = topLevelNativeWindow(shown);
     if (native != followedWindow) {
         if (followedWindow != 0)
             WindowSight::forget(followedWindow);
@@ -60,5 +69,5 @@ void SightWatch::timerEvent(QTimerEvent *)
 {
     const qint64 native = followWindow();
     if (native != 0)
-        window->holdFrames(!WindowSight::canBeSeen(native));
+        holdFrames(!WindowSight::canBeSeen(native));
 }

@@ -2,18 +2,23 @@
 
 #include <QObject>
 
-class QtDvd;
+#include <functional>
 
-// Holds an animation window's frames while nothing of its window can be seen (WindowSight:
-// unmapped, fully covered, on no lit output), and lets them go on once it can be seen again; the
-// window's clock runs on meanwhile, so the animation resumes where it would have been. It looks a
-// few times a second, which costs next to nothing, and belongs to the window it is made for.
+// Holds the frames of what shows the animation (a QtDvd window, or the dialog's widget) while
+// nothing of its window can be seen (WindowSight: unmapped, fully covered, on no lit output), and
+// lets them go on once it can be seen again; the clock runs on meanwhile, so the animation
+// resumes where it would have been. It looks a few times a second, which costs next to nothing,
+// and belongs to what it is made for.
 class SightWatch : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit SightWatch(QtDvd *window);
+    // `shown` is a QWindow or a QWidget that can hold its frames (holdFrames(bool)).
+    template<class Shown>
+    explicit SightWatch(Shown *shown)
+        : SightWatch(shown, [shown](bool held) { shown->holdFrames(held); })
+    { }
     ~SightWatch() override;
 
 protected:
@@ -21,10 +26,14 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    // Follows the widget's native window, once it has one; 0 when it has none yet.
+    SightWatch(QObject *shown, std::function<void(bool held)> holdFrames);
+
+    // Follows the top-level native window of what is shown, once it has one; 0 when it has none
+    // yet.
     qint64 followWindow();
 
-    QtDvd *window;
+    QObject *shown;
+    std::function<void(bool held)> holdFrames;
     // The native window followed: the animation's top-level one, once it has one; 0 before.
     qint64 followedWindow = 0;
 };

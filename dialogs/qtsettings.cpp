@@ -1,10 +1,10 @@
 #include "qtsettings.h"
 
 #include "animationarea.h"
+#include "animationwidget.h"
 #include "glsupport.h"
 #include "links.h"
 #include "qtabout.h"
-#include "qtdvd.h"
 #include "qtplain.h"
 #include "sightwatch.h"
 
@@ -33,18 +33,16 @@ QtSettings::QtSettings(QWidget *parent)
     buildDateLabel->setText(buildDateSentence(buildDate(), QDate::currentDate()));
     auto *systemLabel = new QLabel(systemSentence(), group);
 
-    // The group's layout moves the preview into the group box. Without GL a plain dark area
-    // takes its place, so that the dialog is still painted whole.
-    // The live preview stops drawing while the dialog cannot be seen.
-    QWindow *animation = nullptr;
+    // The group's layout moves the preview into the group box. Without GL a plain black window
+    // takes its place, so that the dialog is still painted whole. The live preview is a widget
+    // drawn into the dialog's own window, and stops drawing while the dialog cannot be seen.
     if (openGlUsable()) {
-        auto *drawn = new QtDvd;
+        auto *drawn = new AnimationWidget(this);
         new SightWatch(drawn);
-        animation = drawn;
+        preview = drawn;
     } else {
-        animation = new QtPlain;
+        preview = new AnimationArea(new QtPlain, this);
     }
-    preview = new AnimationArea(animation, this);
 
     auto *groupLayout = new QGridLayout(group);
     groupLayout->addWidget(buildDateLabel);

@@ -4,10 +4,10 @@
 
 class QWindow;
 
-// The place of the animation in a dialog: a widget that holds the animation's own window (a QtDvd,
-// or a QtPlain without GL) in a window container, so that the frames go straight into that window
-// as in the saver. It gives the container the size hints of the animation's area, which a bare
-// container cannot carry.
+// The place of the animation in the settings dialog when there is no GL: a widget that holds the
+// plain black window (QtPlain) in a window container. It gives the container the size hints of
+// the animation's area, which a bare container cannot carry. With GL the dialog shows the
+// animation through AnimationWidget instead.
 class AnimationArea : public QWidget
 {
     Q_OBJECT

@@ -1,7 +1,5 @@
 #include "qtdvd.h"
 
-#include "glsupport.h"
-
 #include <QExposeEvent>
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -9,9 +7,8 @@
 
 QtDvd::QtDvd(QWindow *parent)
     : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate, parent),
-      drawing(this)
+      loop(this, [this] { update(); })
 {
-    clock.start();
     alphaShows = QGuiApplication::platformName() == QLatin1String("wayland");
     // The toolkit's default surface format, without multisampling (see AnimationDrawing).
 }
@@ -23,7 +20,7 @@ QtDvd::~QtDvd()
     if (!isValid())
         return;
     makeCurrent();
-    drawing.release();
+    loop.release();
     doneCurrent();
 }
 
@@ -34,15 +31,12 @@ void QtDvd::timerEvent(QTimerEvent *event)
     update();
 }
 
-// Shown, the window has drawn its first frame or its GL failed: never a silent still picture.
+// Shown, the window has drawn its first frame or its GL failed.
 void QtDvd::exposeEvent(QExposeEvent *event)
 {
     QOpenGLWindow::exposeEvent(event);
-    if (isExposed() && !drawing.isSetUp() && !failureReported) {
-        failureReported = true;
-        reportDrawingFailure(
-            QStringLiteral("no OpenGL context: it cannot draw in the animation's window"));
-    }
+    if (isExposed())
+        loop.reportIfNotDrawing();
 }
 
 void QtDvd::initializeGL()
@@ -51,33 +45,7 @@ void QtDvd::initializeGL()
     if (!isValid() || QOpenGLContext::currentContext() != context())
         return;
     initializeOpenGLFunctions();
-    drawing.setUp(context());
-    if (!held)
-        startRepaints();
-}
-
-void QtDvd::startRepaints()
-{
-    if (repaintTimer == 0)
-        repaintTimer = startTimer(25, Qt::CoarseTimer);
-}
-
-void QtDvd::holdFrames(bool hold)
-{
-    if (hold == held)
-        return;
-    held = hold;
-    if (held) {
-        if (repaintTimer != 0)
-            killTimer(repaintTimer);
-        repaintTimer = 0;
-        return;
-    }
-    // Before the GL set-up there is nothing to restart: initializeGL starts the repaints.
-    if (drawing.isSetUp()) {
-        startRepaints();
-        update();
-    }
+    loop.setUp(context());
 }
 
 // Rounded as the toolkit rounds the native window's size from the logical one.
@@ -88,10 +56,8 @@ QSize QtDvd::pixelSize() const
 
 void QtDvd::paintGL()
 {
-    if (!drawing.isSetUp())
-        return;
-    drawing.draw(pixelSize(), animationTime(), defaultFramebufferObject());
-    if (alphaShows)
+    loop.draw(pixelSize(), defaultFramebufferObject());
+    if (alphaShows && loop.isSetUp())
         makeOpaque();
 }
 
@@ -108,16 +74,8 @@ void QtDvd::makeOpaque()
 
 QImage QtDvd::grabFramebuffer()
 {
-    if (!drawing.isSetUp())
+    if (!loop.isSetUp())
         return {};
     makeCurrent();
-    return drawing.drawToImage(pixelSize(), animationTime());
-}
-
-// Half the elapsed seconds. The clock counts whole milliseconds, exactly for millions of years;
-// the product is exact to far below a microsecond even after years of running. A pinned time
-// (DrawingSeams) takes its place in the drawing.
-double QtDvd::animationTime() const
-{
-    return double(clock.elapsed()) * 0.0005;
+    return loop.grab(pixelSize());
 }

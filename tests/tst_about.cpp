@@ -1,9 +1,8 @@
 #include "anchor.h"
-#include "animationarea.h"
+#include "animationwidget.h"
 #include "links.h"
 #include "markingtranslator.h"
 #include "qtabout.h"
-#include "qtdvd.h"
 #include "qtsettings.h"
 
 #include <QtTest>
@@ -221,7 +220,7 @@ void TestAbout::opensModalOverSettings()
     QtSettings settings;
     settings.show();
     QVERIFY(QTest::qWaitForWindowExposed(&settings));
-    auto *preview = qobject_cast<QtDvd *>(settings.findChild<AnimationArea *>()->animation());
+    auto *preview = settings.findChild<AnimationWidget *>();
     QVERIFY(preview);
     QTRY_VERIFY_WITH_TIMEOUT(preview->isValid(), 30000);
 
@@ -232,7 +231,7 @@ void TestAbout::opensModalOverSettings()
         QVERIFY(QTest::qWaitForWindowExposed(about));
 
         // The live preview behind the box goes on animating.
-        QSignalSpy frames(preview, &QOpenGLWindow::frameSwapped);
+        QSignalSpy frames(preview, &QOpenGLWidget::frameSwapped);
         QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 10, 30000);
         const QImage first = preview->grabFramebuffer();
         QTRY_VERIFY_WITH_TIMEOUT(preview->grabFramebuffer() != first, 30000);

@@ -1,4 +1,4 @@
-#include "animationarea.h"
+#include "animationwidget.h"
 #include "qtdvd.h"
 
 #include <QAbstractEventDispatcher>
@@ -6,6 +6,7 @@
 #include <QOpenGLShaderProgram>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 
 // The render widget, in this process, with the test's own stand-in shaders (probe-shaders.qrc).
@@ -196,8 +197,16 @@ void TestQtDvd::everyTimerEventRepaints()
     widget.show();
     QTRY_VERIFY_WITH_TIMEOUT(widget.frames.size() >= 3, 20000);
 
-    const QList<QAbstractEventDispatcher::TimerInfo> timers
+    // A repaint asked for and not yet drawn is a precise timer of the toolkit's own on the
+    // window, of a few milliseconds: not a repaint timer.
+    QList<QAbstractEventDispatcher::TimerInfo> timers
         = QAbstractEventDispatcher::instance()->registeredTimers(&widget);
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [](const QAbstractEventDispatcher::TimerInfo &timer) {
+                                    return timer.timerType == Qt::PreciseTimer
+                                        && timer.interval < 25;
+                                }),
+                 timers.end());
     QCOMPARE(timers.size(), 1);
     QCOMPARE(timers.constFirst().interval, 25);
     QCOMPARE(timers.constFirst().timerType, Qt::CoarseTimer);
@@ -232,11 +241,11 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     if (QCoreApplication::arguments().contains(QStringLiteral("--print-size-hints"))) {
-        // The animation's area in a dialog carries the hints; its window has none of its own.
-        const AnimationArea area(new QtDvd);
-        const QSize minimum = area.minimumSizeHint();
-        const QSize preferred = area.sizeHint();
-        std::printf("%d %d %d %d %d\n", area.logicalDpiX(), minimum.width(), minimum.height(),
+        // The animation's widget in a dialog carries the hints; the saver's windows need none.
+        const AnimationWidget widget;
+        const QSize minimum = widget.minimumSizeHint();
+        const QSize preferred = widget.sizeHint();
+        std::printf("%d %d %d %d %d\n", widget.logicalDpiX(), minimum.width(), minimum.height(),
                     preferred.width(), preferred.height());
         return 0;
     }

@@ -1,8 +1,7 @@
 #include "anchor.h"
-#include "animationarea.h"
+#include "animationwidget.h"
 #include "links.h"
 #include "markingtranslator.h"
-#include "qtdvd.h"
 #include "qtsettings.h"
 #include "screengrab.h"
 
@@ -76,7 +75,8 @@ private slots:
     void textsGoThroughTranslation();
     void tuneLink();
     void previewAnimates();
-    void previewDrawsInItsOwnWindow();
+    void previewDrawsInTheDialogsWindow();
+    void previewHeldWhileHidden();
     void previewIgnoresInput();
     void enlargingGrowsOnlyThePreview();
     void executableEnds_data();
@@ -243,9 +243,8 @@ void TestSettings::widgetTree()
     QCOMPARE(groupLayout->count(), 3);
     auto *buildDateLabel = qobject_cast<QLabel *>(widgetAt(groupLayout, 0, 0));
     auto *systemLabel = qobject_cast<QLabel *>(widgetAt(groupLayout, 1, 0));
-    auto *preview = qobject_cast<AnimationArea *>(widgetAt(groupLayout, 2, 0));
+    auto *preview = qobject_cast<AnimationWidget *>(widgetAt(groupLayout, 2, 0));
     QVERIFY(buildDateLabel && systemLabel && preview);
-    QVERIFY(qobject_cast<QtDvd *>(preview->animation()));
     // Midnight may fall between the dialog's reading of the date and this one.
     QVERIFY2(buildDateLabel->text() == QtSettings::buildDateSentence(dialog.buildDate(), before)
                  || buildDateLabel->text()
@@ -259,7 +258,7 @@ void TestSettings::widgetTree()
         QVERIFY(!label->wordWrap());
     }
     QCOMPARE(preview->parentWidget(), group);
-    QCOMPARE(dialog.findChildren<AnimationArea *>().size(), 1);
+    QCOMPARE(dialog.findChildren<AnimationWidget *>().size(), 1);
 
     auto *linkLabel = qobject_cast<QLabel *>(widgetAt(layout, 2, 0));
     QVERIFY(linkLabel);
@@ -355,9 +354,9 @@ void TestSettings::tuneLink()
 void TestSettings::previewAnimates()
 {
     QtSettings dialog;
-    auto *preview = qobject_cast<QtDvd *>(dialog.findChild<AnimationArea *>()->animation());
+    auto *preview = dialog.findChild<AnimationWidget *>();
     QVERIFY(preview);
-    QSignalSpy frames(preview, &QOpenGLWindow::frameSwapped);
+    QSignalSpy frames(preview, &QOpenGLWidget::frameSwapped);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -368,29 +367,27 @@ void TestSettings::previewAnimates()
     QTRY_VERIFY_WITH_TIMEOUT(preview->grabFramebuffer() != first, 30000);
 }
 
-// The preview's frames go straight into a native window of its own, held inside the dialog's
-// window by a container that keeps it at the area's size; what it draws is what the screen shows.
-void TestSettings::previewDrawsInItsOwnWindow()
+// The preview is a widget drawn into the dialog's own window, with no native window of its own
+// (a native child window can stay black where the dialog shows, as under wine); what it draws is
+// what the screen shows.
+void TestSettings::previewDrawsInTheDialogsWindow()
 {
     QtSettings dialog;
-    auto *area = dialog.findChild<AnimationArea *>();
-    auto *preview = qobject_cast<QtDvd *>(area->animation());
+    auto *preview = dialog.findChild<AnimationWidget *>();
     QVERIFY(preview);
-    QSignalSpy frames(preview, &QOpenGLWindow::frameSwapped);
+    QSignalSpy frames(preview, &QOpenGLWidget::frameSwapped);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 5, 30000);
 
-    QWindow *ancestor = preview->parent();
-    while (ancestor && ancestor != dialog.windowHandle())
-        ancestor = ancestor->parent();
-    QVERIFY2(ancestor, "the preview's window is not inside the dialog's");
-    QVERIFY(preview->handle());
-    QCOMPARE(preview->size(), area->size());
-    QCOMPARE(preview->mapToGlobal(QPoint(0, 0)), area->mapToGlobal(QPoint(0, 0)));
+    QCOMPARE(preview->window(), &dialog);
+    QVERIFY(!preview->testAttribute(Qt::WA_NativeWindow));
+    QCOMPARE(preview->internalWinId(), WId(0));
+    QVERIFY2(dialog.windowHandle()->findChildren<QWindow *>().isEmpty(),
+             "a native window inside the dialog's");
 
     // On the screen the area shows the animation, moving: the logo's white among dark waves.
-    const QRect onScreen(area->mapToGlobal(QPoint(0, 0)), area->size());
+    const QRect onScreen(preview->mapToGlobal(QPoint(0, 0)), preview->size());
     const QImage first = grabDesktop(onScreen);
     QVERIFY(!first.isNull());
     const auto whitePixels = [](const QImage &image) {
@@ -406,22 +403,42 @@ void TestSettings::previewDrawsInItsOwnWindow()
     QTRY_VERIFY_WITH_TIMEOUT(grabDesktop(onScreen) != first, 30000);
 }
 
+// Hidden, the dialog's preview stops drawing; shown again, it draws on.
+void TestSettings::previewHeldWhileHidden()
+{
+    QtSettings dialog;
+    auto *preview = dialog.findChild<AnimationWidget *>();
+    QSignalSpy frames(preview, &QOpenGLWidget::frameSwapped);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 5, 30000);
+    QVERIFY(!preview->framesHeld());
+
+    dialog.hide();
+    QTRY_VERIFY_WITH_TIMEOUT(preview->framesHeld(), 10000);
+    const QList<QAbstractEventDispatcher::TimerInfo> timers
+        = QAbstractEventDispatcher::instance()->registeredTimers(preview);
+    QVERIFY2(timers.isEmpty(), "a held preview keeps its repaint timer");
+
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(!preview->framesHeld(), 10000);
+    const int before = frames.count();
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= before + 5, 30000);
+}
+
 void TestSettings::previewIgnoresInput()
 {
     QtSettings dialog;
-    auto *area = dialog.findChild<AnimationArea *>();
-    auto *preview = qobject_cast<QtDvd *>(area->animation());
+    auto *preview = dialog.findChild<AnimationWidget *>();
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTRY_VERIFY_WITH_TIMEOUT(preview->isValid(), 30000);
-    QSignalSpy frames(preview, &QOpenGLWindow::frameSwapped);
+    QSignalSpy frames(preview, &QOpenGLWidget::frameSwapped);
 
     // Keys never reach it, and clicks change nothing: the dialog stays open with nothing above it.
-    QCOMPARE(area->focusPolicy(), Qt::NoFocus);
-    for (const QWidget *container : area->findChildren<QWidget *>())
-        QCOMPARE(container->focusPolicy(), Qt::NoFocus);
-    QVERIFY(preview->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
-    const QPoint centre = QRect(QPoint(0, 0), preview->size()).center();
+    QCOMPARE(preview->focusPolicy(), Qt::NoFocus);
+    const QPoint centre = preview->rect().center();
     QTest::mouseClick(preview, Qt::LeftButton, Qt::NoModifier, centre);
     QTest::mouseClick(preview, Qt::RightButton, Qt::NoModifier, centre);
     QTest::mouseDClick(preview, Qt::LeftButton, Qt::NoModifier, centre);
@@ -439,7 +456,7 @@ void TestSettings::enlargingGrowsOnlyThePreview()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QList<QLabel *> labels = dialog.findChildren<QLabel *>();
-    auto *preview = dialog.findChild<AnimationArea *>();
+    auto *preview = dialog.findChild<AnimationWidget *>();
     auto *buttons = dialog.findChild<QDialogButtonBox *>();
     QCOMPARE(labels.size(), 3);
 
@@ -452,8 +469,9 @@ void TestSettings::enlargingGrowsOnlyThePreview()
     const QSize growth(300, 200);
     dialog.resize(dialog.size() + growth);
     QTRY_COMPARE(preview->size(), previewSize + growth);
-    // The animation's own window follows the area it sits in.
-    QTRY_COMPARE(preview->animation()->size(), previewSize + growth);
+    // The frames drawn follow the area, in device pixels.
+    QCOMPARE(preview->grabFramebuffer().size(),
+             (previewSize + growth) * preview->devicePixelRatioF());
     for (int i = 0; i < labels.size(); ++i)
         QCOMPARE(labels.at(i)->height(), heights.at(i));
     QCOMPARE(buttons->height(), buttonsHeight);
