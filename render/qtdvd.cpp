@@ -54,6 +54,15 @@ QSize QtDvd::pixelSize() const
     return size() * devicePixelRatio();
 }
 
+// A repaint asked for before the window was hidden can still come after it, as when the saver
+// hides its windows on the way out and lets the window system hear of it: a hidden window has no
+// surface to draw on any more (on Wayland, drawing there crashes the GL), so it draws nothing.
+void QtDvd::paintEvent(QPaintEvent *event)
+{
+    if (isVisible() && isExposed())
+        QOpenGLWindow::paintEvent(event);
+}
+
 void QtDvd::paintGL()
 {
     loop.draw(pixelSize(), defaultFramebufferObject());

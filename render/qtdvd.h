@@ -29,6 +29,7 @@ public:
 protected:
     void timerEvent(QTimerEvent *event) override;
     void exposeEvent(QExposeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void initializeGL() override;
     void paintGL() override;
 
