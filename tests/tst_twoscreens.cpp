@@ -203,6 +203,9 @@ private:
 // How soon the saver's windows must be off the screen after the key that ends it, on a busy
 // machine: the key waits for the frame being drawn, then every window goes at once.
 constexpr int windowsGoneTimeoutMs = 5000;
+// The saver takes a move that comes within a quarter of a second of the server's news of a change
+// of the screens for the system's own; a user's move made on purpose comes after that.
+constexpr int afterScreenNewsMs = 400;
 
 // Both monitors on, in the layout the display started with.
 void TestTwoScreens::init()
@@ -478,6 +481,7 @@ void TestTwoScreens::systemMoveWhileANewScreensWindowIsMade()
     QVERIFY(xrandr({"--output", "DUMMY1", "--off", "--output", "DUMMY0", "--mode", "800x600"}));
     QVERIFY(saver.waitForWindows({{0, 0, 800, 600}}));
     QVERIFY2(saver.sync(), "the saver ended");
+    QTest::qWait(afterScreenNewsMs);
     QVERIFY(saver.xdotool({"mousemove", "700", "500"}));
     QVERIFY2(saver.waitForExit(), "the user's twelfth move did not end the saver");
     QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
@@ -495,6 +499,7 @@ void TestTwoScreens::newScreensWindowCountsTheUsersMovesOnly()
     QVERIFY(saver.copyFrame());
     QVERIFY(xrandr({"--output", "DUMMY1", "--mode", "640x480", "--pos", "0x0"}));
     QVERIFY(saver.waitForWindows({{0, 0, 800, 600}, {0, 0, 640, 480}}));
+    QTest::qWait(afterScreenNewsMs);
 
     // Eleven on the new window, one on the first one's part beyond it.
     QVERIFY(moves(saver, 11, {100, 100}));
@@ -504,6 +509,7 @@ void TestTwoScreens::newScreensWindowCountsTheUsersMovesOnly()
     QVERIFY(saver.waitForWindows({{0, 0, 640, 480}, {0, 0, 640, 480}}));
     QVERIFY2(saver.sync(), "the system's move ended the saver");
 
+    QTest::qWait(afterScreenNewsMs);
     QVERIFY(saver.xdotool({"mousemove", "300", "300"}));
     QVERIFY2(saver.waitForExit(), "the user's twelfth move on the new window did not end it");
     QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
