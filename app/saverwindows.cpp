@@ -122,6 +122,7 @@ void SaverWindows::followApplicationState(Qt::ApplicationState state)
 {
     if (state == Qt::ApplicationActive) {
         hasBeenActive = true;
+        anotherProgramSeen = false;
         focusCheck.stop();
         return;
     }
@@ -151,13 +152,20 @@ void SaverWindows::checkFocus()
     }
     switch (FocusHolder::keyboardFocus()) {
     case FocusHolder::Holder::AnotherProgram:
-        QCoreApplication::quit();
+        if (anotherProgramSeen) {
+            QCoreApplication::quit();
+            return;
+        }
+        anotherProgramSeen = true;
+        focusCheck.start(focusLossGraceMs);
         return;
     case FocusHolder::Holder::Nobody:
+        anotherProgramSeen = false;
         covers.front().window->requestActivate();
         break;
     case FocusHolder::Holder::ThisProgram:
         // A window of ours has it, and the library will hear of it.
+        anotherProgramSeen = false;
         break;
     }
     focusCheck.start(focusLossGraceMs);

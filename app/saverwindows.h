@@ -53,4 +53,7 @@ private:
     // Runs while the application is without the focus and nobody else has it: the library says
     // nothing more until one of our windows gets it back, so it is the saver that looks again.
     QTimer focusCheck;
+    // Whether the last look found another program holding the focus: it ends the saver only when
+    // two looks in a row find it so, as a program that takes the focus for a moment gives it back.
+    bool anotherProgramSeen = false;
 };
