@@ -8,9 +8,8 @@ class QWindow;
 // Keeps a top-level window the size of the host window it lives in, as the host grows and
 // shrinks (XScreenSaver's settings window and the preview pages of Windows resize their preview
 // windows). It reads the host's client area a few times a second through HostWindow::clientSize;
-// the host's size is in device pixels, the window's in logical ones. It works on the QWindow
-// itself (for a widget, its windowHandle()), so it serves a widget and a window alike, and
-// belongs to the window it is made for.
+// the host's size is in device pixels, the window's in logical ones. It belongs to the window it
+// is made for.
 class HostSizeFollower : public QObject
 {
     Q_OBJECT

@@ -1,7 +1,11 @@
-#include "glsupport.h"
+#include "animationorplain.h"
 #include "hackplace.h"
 #include "hostembedding.h"
+#include "hosthandle.h"
+#include "hostwatch.h"
 #include "mode.h"
+#include "ownedwindow.h"
+#include "platformrule.h"
 #include "platformstart.h"
 #include "printable.h"
 #include "qtdvd.h"
@@ -18,6 +22,20 @@
 #include <memory>
 
 namespace {
+
+QStringList argumentList(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+void say(const QString &text)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(printable(QCoreApplication::applicationName())),
+                 qPrintable(printable(text)));
+}
 
 // One full-screen window per screen, following the screens as they come, go and change.
 int runSaver()
@@ -41,7 +59,8 @@ int runPreview(const QStringList &arguments)
                      qPrintable(name), qPrintable(printable(arguments.at(1))));
         return 2;
     }
-    const QString handle = *givenHandle;
+    const HostHandle host(*givenHandle);
+    const QString handle = host.text();
     // A Wayland client cannot draw into another program's window, nor look one up by a number.
     if (WaylandDesktop::isActive()) {
         std::fprintf(stderr,
@@ -50,27 +69,29 @@ int runPreview(const QStringList &arguments)
                      qPrintable(name), qPrintable(printable(handle)));
         return 2;
     }
-    if (!waitForHost(handle)) {
+    if (!waitForHost(host)) {
         std::fprintf(stderr, "%s: no host window has the handle \"%s\"\n", qPrintable(name),
                      qPrintable(printable(handle)));
         return 1;
     }
 
     // Without GL a plain black area takes the animation's place, in the host all the same.
-    std::unique_ptr<QWindow> preview;
     bool insideHost = false;
-    if (openGlUsable()) {
-        auto animated = std::make_unique<QtPreview>(handle, nullptr);
-        insideHost = animated->isInsideHost();
-        preview = std::move(animated);
-    } else {
-        preview = std::make_unique<QtPlain>(nullptr);
-        insideHost = embedInHost(preview.get(), handle);
-    }
+    const std::unique_ptr<QWindow> preview(animationOrPlain<QWindow>(
+        [&] {
+            auto *animated = new QtPreview(host, nullptr);
+            insideHost = animated->isInsideHost();
+            return animated;
+        },
+        [&] {
+            auto *plain = new QtPlain(nullptr);
+            insideHost = embedInHost(plain, host);
+            return plain;
+        }));
     // A window the host refuses would show up on its own in a corner of the desktop: it is
     // never shown, and deleting it takes its native window away again. A host that went away
     // meanwhile refused nothing: it ended the preview, as it does later by going.
-    if (!insideHost && !hostExists(handle)) {
+    if (!insideHost && !hostExists(host)) {
         std::fprintf(stderr, "%s: the host window \"%s\" went before the preview could show\n",
                      qPrintable(name), qPrintable(printable(handle)));
         return 0;
@@ -80,6 +101,7 @@ int runPreview(const QStringList &arguments)
                      qPrintable(printable(handle)));
         return 1;
     }
+    new HostWatch(host.window(), preview.get());
     preview->show();
     return QApplication::exec();
 }
@@ -89,11 +111,8 @@ int runPreview(const QStringList &arguments)
 // closed or the process is ended (XScreenSaver sends SIGTERM); input does not end it.
 int runOwnWindow(bool wholeScreen)
 {
-    std::unique_ptr<QWindow> window;
-    if (openGlUsable())
-        window = std::make_unique<QtDvd>(nullptr);
-    else
-        window = std::make_unique<QtPlain>(nullptr);
+    const std::unique_ptr<QWindow> window(animationOrPlain<QWindow>(
+        [] { return new QtDvd(nullptr); }, [] { return new QtPlain(nullptr); }));
     window->setTitle(QStringLiteral("Lumbo3"));
     if (wholeScreen) {
         window->setFlags(Qt::FramelessWindowHint);
@@ -130,10 +149,10 @@ int runHack(const QStringList &arguments)
 
 // Started from the host's settings page ("/c:HANDLE"), the dialog belongs to that window: it
 // stays above it, centred on it. A handle of no window leaves the dialog on its own.
-int runConfiguration(const QString &ownerHandle)
+int runConfiguration(const HostHandle &owner)
 {
     auto *settings = new QtSettings(nullptr);
-    showOwnedBy(settings, ownerHandle);
+    showOwnedBy(settings, owner);
     const int exitCode = QApplication::exec();
     delete settings;
     return exitCode;
@@ -147,15 +166,19 @@ int main(int argc, char *argv[])
     // into one line on standard error and exit code 1, and so it ends a platform that has no
     // screen at all. Nothing is configured on the application: its name stays the executable's
     // own. On a Wayland desktop the platform is chosen first.
-    WaylandDesktop::choosePlatform(argc, argv);
+    const QStringList commandLine = argumentList(argc, argv);
+    const bool asHack = startedAsHack(argc > 0 ? argv[0] : nullptr);
+    WaylandDesktop::choosePlatform(
+        waylandStartRequest(commandLine, asHack, PlatformEnvironment::ofProcess()));
     PlatformStartGuard startGuard(argv[0]);
     QApplication app(argc, argv);
     if (!startGuard.platformShows())
         return 1;
     startGuard.finish();
-    WaylandDesktop::confirmPlatform();
+    for (const QString &remark : WaylandDesktop::confirmPlatform())
+        say(remark);
     const QStringList arguments = QCoreApplication::arguments();
-    if (startedAsHack(argv[0]))
+    if (asHack)
         return runHack(arguments);
 
     switch (modeFromArguments(arguments)) {
@@ -166,5 +189,5 @@ int main(int argc, char *argv[])
     case Mode::Configuration:
         break;
     }
-    return runConfiguration(handleFromArguments(arguments).value_or(QString()));
+    return runConfiguration(HostHandle(handleFromArguments(arguments).value_or(QString())));
 }

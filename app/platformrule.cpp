@@ -9,6 +9,11 @@ bool isPlatformOption(const QString &argument)
 }
 } // namespace
 
+PlatformEnvironment PlatformEnvironment::ofProcess()
+{
+    return {qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")};
+}
+
 QStringList withoutPlatformOptions(const QStringList &arguments)
 {
     QStringList kept;
@@ -41,4 +46,17 @@ PlatformRequest platformRequest(const QStringList &arguments, bool startedAsHack
     if (handedXWindow && x11Display)
         return PlatformRequest::QtDefault;
     return PlatformRequest::Wayland;
+}
+
+WaylandDesktop::StartRequest waylandStartRequest(const QStringList &arguments, bool startedAsHack,
+                                                 const PlatformEnvironment &environment)
+{
+    WaylandDesktop::StartRequest request;
+    request.askForWayland
+        = platformRequest(arguments, startedAsHack, environment) == PlatformRequest::Wayland;
+    request.userChoseWayland = environment.qpaPlatform.startsWith("wayland")
+        || arguments.contains(QStringLiteral("wayland"));
+    request.saverMode
+        = !startedAsHack && modeFromArguments(withoutPlatformOptions(arguments)) == Mode::Saver;
+    return request;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "waylanddesktop.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -15,6 +17,8 @@ struct PlatformEnvironment
     QByteArray qpaPlatform; // QT_QPA_PLATFORM
     QByteArray waylandDisplay; // WAYLAND_DISPLAY
     QByteArray x11Display; // DISPLAY
+
+    static PlatformEnvironment ofProcess();
 };
 
 enum class PlatformRequest {
@@ -30,3 +34,8 @@ QStringList withoutPlatformOptions(const QStringList &arguments);
 // `startedAsHack` whether the program runs as XScreenSaver's hack (startedAsHack()).
 PlatformRequest platformRequest(const QStringList &arguments, bool startedAsHack,
                                 const PlatformEnvironment &environment);
+
+// What the program asks of a Wayland desktop (WaylandDesktop::choosePlatform): the platform
+// request above, whether the user named a Wayland platform, and whether this is saver mode.
+WaylandDesktop::StartRequest waylandStartRequest(const QStringList &arguments, bool startedAsHack,
+                                                 const PlatformEnvironment &environment);

@@ -3,9 +3,9 @@
 #include "hostembedding.h"
 #include "sightwatch.h"
 
-QtPreview::QtPreview(const QString &handle, QWindow *parent)
+QtPreview::QtPreview(const HostHandle &host, QWindow *parent)
     : QtDvd(parent),
-      insideHost(embedInHost(this, handle))
+      insideHost(embedInHost(this, host))
 {
     // A host that is hidden, covered or off every screen shows nothing of the preview.
     new SightWatch(this);

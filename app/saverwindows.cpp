@@ -1,8 +1,8 @@
 #include "saverwindows.h"
 
+#include "animationorplain.h"
 #include "devicepixels.h"
 #include "focusholder.h"
-#include "glsupport.h"
 #include "qtmain.h"
 #include "qtplain.h"
 #include "saverinput.h"
@@ -65,13 +65,15 @@ void SaverWindows::hideAll()
 
 QWindow *SaverWindows::createWindow()
 {
-    if (openGlUsable())
-        return new QtMain(nullptr);
-    // Without GL the screen is covered in black all the same, and input ends the saver as it
-    // would end the animation; S copies the black picture.
-    auto *window = new QtPlain(nullptr);
-    new SaverInput(window, [window] { return window->grabFramebuffer(); });
-    return window;
+    return animationOrPlain<QWindow>(
+        [] { return new QtMain(nullptr); },
+        [] {
+            // Input ends the saver as it would end the animation;
+            // S copies the black picture.
+            auto *window = new QtPlain(nullptr);
+            new SaverInput(window, [window] { return window->grabFramebuffer(); });
+            return window;
+        });
 }
 
 // A new window starts afresh, with a move count of its own.

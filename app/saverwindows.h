@@ -38,7 +38,8 @@ private:
         std::unique_ptr<QWindow> window;
     };
 
-    // The one place that decides which kind of window covers a screen.
+    // The window that covers a screen: the animation or the plain black one, both with the
+    // saver's input rules.
     static QWindow *createWindow();
     static void fit(QWindow *window, QScreen *screen);
 

@@ -1,5 +1,6 @@
 #include "qtabout.h"
 
+#include "dialogparts.h"
 #include "links.h"
 
 #include <QApplication>
@@ -8,20 +9,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
-#include <QStyle>
-
-namespace {
-
-// The desktop's handler opens the address when the link is clicked; the box stays open.
-void makeLink(QLabel *label)
-{
-    label->setTextFormat(Qt::RichText);
-    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    label->setOpenExternalLinks(true);
-}
-
-} // namespace
 
 QtAbout::QtAbout(QWidget *parent)
     : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
@@ -78,11 +65,7 @@ QtAbout::QtAbout(QWidget *parent)
     groupLayout->addWidget(quotation);
     groupLayout->addWidget(attribution);
 
-    auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok);
-    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogOkButton));
-    connect(ok, &QAbstractButton::clicked, this, &QWidget::close);
+    QDialogButtonBox *buttons = okButtons(this);
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(group);

@@ -1,8 +1,9 @@
 #include "qtsettings.h"
 
 #include "animationarea.h"
+#include "animationorplain.h"
 #include "animationwidget.h"
-#include "glsupport.h"
+#include "dialogparts.h"
 #include "links.h"
 #include "qtabout.h"
 #include "qtplain.h"
@@ -36,13 +37,13 @@ QtSettings::QtSettings(QWidget *parent)
     // The group's layout moves the preview into the group box. Without GL a plain black window
     // takes its place, so that the dialog is still painted whole. The live preview is a widget
     // drawn into the dialog's own window, and stops drawing while the dialog cannot be seen.
-    if (openGlUsable()) {
-        auto *drawn = new AnimationWidget(this);
-        new SightWatch(drawn);
-        preview = drawn;
-    } else {
-        preview = new AnimationArea(new QtPlain, this);
-    }
+    preview = animationOrPlain<QWidget>(
+        [this] {
+            auto *drawn = new AnimationWidget(this);
+            new SightWatch(drawn);
+            return drawn;
+        },
+        [this] { return new AnimationArea(new QtPlain, this); });
 
     auto *groupLayout = new QGridLayout(group);
     groupLayout->addWidget(buildDateLabel);
@@ -58,16 +59,9 @@ QtSettings::QtSettings(QWidget *parent)
                              .arg(QChar(0x266B))
                              .arg(QChar(0x266C));
     linkLabel->setText(links::anchor(QString::fromUtf8(links::tunePage), tune));
-    linkLabel->setTextFormat(Qt::RichText);
-    linkLabel->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    // The desktop's handler opens the address; the dialog stays as it is.
-    linkLabel->setOpenExternalLinks(true);
+    makeLink(linkLabel);
 
-    auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok);
-    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogOkButton));
-    connect(ok, &QAbstractButton::clicked, this, &QWidget::close);
+    QDialogButtonBox *buttons = okButtons(this);
 
     auto *about = new QPushButton(tr("About..."), buttons);
     about->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogHelpButton));

@@ -8,7 +8,7 @@ class QOpenGLBuffer;
 
 // A small piece of GPU geometry: positions and indices in two buffer objects, filled once by
 // build() and drawn as one indexed triangle strip through the legacy client-array state.
-// Every call but the constructor needs the owning widget's GL context to be current.
+// Every call but the constructor needs the GL context it was built in to be current.
 class QvGeometry : public QObject
 {
     Q_OBJECT

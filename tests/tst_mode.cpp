@@ -1,3 +1,4 @@
+#include "hosthandle.h"
 #include "mode.h"
 
 #include <QtTest>
@@ -9,6 +10,8 @@ class TestMode : public QObject
 private slots:
     void modeFromArguments_data();
     void modeFromArguments();
+    void hostHandle_data();
+    void hostHandle();
 };
 
 Q_DECLARE_METATYPE(Mode)
@@ -72,6 +75,30 @@ void TestMode::modeFromArguments()
     QCOMPARE(::modeFromArguments(arguments), mode);
     const std::optional<QString> found = ::handleFromArguments(arguments);
     QCOMPARE(found.value_or(QStringLiteral("none")), handle);
+}
+
+// The handle's text, as the command line gave it, and the window it names (0 for none).
+void TestMode::hostHandle_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("window");
+    QTest::newRow("decimal") << QStringLiteral("123456") << qint64(123456);
+    QTest::newRow("white space around it") << QStringLiteral(" \t123456 ") << qint64(123456);
+    QTest::newRow("plus sign") << QStringLiteral("+123456") << qint64(123456);
+    QTest::newRow("a 64-bit handle") << QStringLiteral("4294967296") << qint64(4294967296);
+    QTest::newRow("hexadecimal is no number here") << QStringLiteral("0x1e240") << qint64(0);
+    QTest::newRow("text after the number") << QStringLiteral("123abc") << qint64(0);
+    QTest::newRow("a word") << QStringLiteral("abc") << qint64(0);
+    QTest::newRow("empty") << QString() << qint64(0);
+}
+
+void TestMode::hostHandle()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, window);
+    const HostHandle handle(text);
+    QCOMPARE(handle.window(), window);
+    QCOMPARE(handle.text(), text);
 }
 
 QTEST_APPLESS_MAIN(TestMode)

@@ -2,7 +2,8 @@
 // that window (the window manager keeps it above it) and opens centred on it; a handle of no
 // window, or none, shows it on its own.
 
-#include "hostembedding.h"
+#include "hosthandle.h"
+#include "ownedwindow.h"
 
 #include <QDialog>
 #include <QX11Info>
@@ -64,7 +65,7 @@ void TestOwnedSettings::showOwnedBy()
 
     QDialog dialog;
     dialog.setFixedSize(220, 140);
-    ::showOwnedBy(&dialog, handle);
+    ::showOwnedBy(&dialog, HostHandle(handle));
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QVERIFY(dialog.isVisible());
 

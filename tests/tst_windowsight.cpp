@@ -2,6 +2,7 @@
 // they can be seen again. The saver's windows and the preview, in this process, with the test's
 // stand-in shaders, on the two-screen display (tests/with-two-screens.sh): 800x600 at 0,0 and
 // 640x480 at 800,0. Frames are counted as the widget draws them.
+#include "hosthandle.h"
 #include "qtmain.h"
 #include "qtpreview.h"
 
@@ -287,8 +288,8 @@ void TestWindowSight::holdsUnseen()
     } else {
         const xcb_window_t host = other.createWindow(geometry);
         windows.append(host);
-        auto preview
-            = std::make_unique<Probed<QtPreview>>(sinceBefore, QString::number(host), nullptr);
+        auto preview = std::make_unique<Probed<QtPreview>>(
+            sinceBefore, HostHandle(QString::number(host)), nullptr);
         QVERIFY(preview->isInsideHost());
         preview->show();
         frames = &preview->frames;

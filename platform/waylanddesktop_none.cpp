@@ -3,9 +3,12 @@
 // Windows: no Wayland, nothing to choose.
 namespace WaylandDesktop {
 
-void choosePlatform(int, char **) { }
+void choosePlatform(const StartRequest &) { }
 
-void confirmPlatform() { }
+QStringList confirmPlatform()
+{
+    return {};
+}
 
 bool isActive()
 {

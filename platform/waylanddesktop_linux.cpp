@@ -1,11 +1,5 @@
 #include "waylanddesktop.h"
 
-#include "hackplace.h"
-#include "mode.h"
-#include "platformrule.h"
-#include "platformstart.h"
-#include "printable.h"
-
 #include <LayerShellQt/Shell>
 #include <LayerShellQt/Window>
 
@@ -44,7 +38,6 @@ struct WaylandReach
 
 struct StartState
 {
-    QString programName;
     bool saverMode = false;
     bool waylandRequested = false; // by us, in QT_QPA_PLATFORM
     bool layerShellOffered = false;
@@ -147,38 +140,14 @@ bool layerShellPluginInstalled()
                              + QStringLiteral("/wayland-shell-integration/liblayer-shell.so"));
 }
 
-QStringList argumentList(int argc, char **argv)
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return arguments;
-}
-
-void say(const QString &text)
-{
-    const QString line = QStringLiteral("%1: %2\n").arg(state().programName, text);
-    std::fputs(line.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-}
-
 } // namespace
 
-void choosePlatform(int argc, char **argv)
+void choosePlatform(const StartRequest &request)
 {
-    const QStringList arguments = argumentList(argc, argv);
-    const bool hack = startedAsHack(argc > 0 ? argv[0] : nullptr);
-    const PlatformEnvironment environment{qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"),
-                                          qgetenv("DISPLAY")};
     StartState &start = state();
-    start.programName
-        = printable(PlatformStartGuard::programNameFromPath(argc > 0 ? argv[0] : nullptr));
-    start.saverMode = !hack && modeFromArguments(withoutPlatformOptions(arguments)) == Mode::Saver;
-
-    const bool asked = platformRequest(arguments, hack, environment) == PlatformRequest::Wayland;
-    const bool chosenByUser = environment.qpaPlatform.startsWith("wayland")
-        || arguments.contains(QStringLiteral("wayland"));
-    if (!asked && !(chosenByUser && start.saverMode))
+    start.saverMode = request.saverMode;
+    const bool asked = request.askForWayland;
+    if (!asked && !(request.userChoseWayland && start.saverMode))
         return;
 
     const WaylandReach reach = probeWayland();
@@ -186,13 +155,13 @@ void choosePlatform(int argc, char **argv)
         start.waylandFailure
             = QStringLiteral(
                   "cannot connect to the Wayland display \"%1\" (%2); drawing through X11")
-                  .arg(printable(qEnvironmentVariable("WAYLAND_DISPLAY")),
-                       printable(reach.failure));
+                  .arg(qEnvironmentVariable("WAYLAND_DISPLAY"), reach.failure);
         return;
     }
     if (asked) {
         // X11 stays behind Wayland for the case that Qt's Wayland platform is not installed.
-        qputenv("QT_QPA_PLATFORM", environment.x11Display.isEmpty() ? "wayland" : "wayland;xcb");
+        qputenv("QT_QPA_PLATFORM",
+                qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland" : "wayland;xcb");
         start.waylandRequested = true;
     }
     if (start.saverMode && reach.layerShell) {
@@ -205,27 +174,32 @@ void choosePlatform(int argc, char **argv)
     }
 }
 
-void confirmPlatform()
+QStringList confirmPlatform()
 {
     StartState &start = state();
+    QStringList remarks;
     if (!start.waylandFailure.isEmpty())
-        say(start.waylandFailure);
+        remarks.append(start.waylandFailure);
     if (start.waylandRequested) {
         qunsetenv("QT_QPA_PLATFORM");
         if (!isActive()) {
-            say(QStringLiteral("Qt's Wayland platform did not start (package qtwayland5); drawing "
-                               "through X11"));
+            remarks.append(QStringLiteral("Qt's Wayland platform did not start (package "
+                                          "qtwayland5); drawing through X11"));
         }
     }
     if (!start.saverMode || !isActive() || start.layerShellOffered)
-        return;
+        return remarks;
     if (start.layerShellMissing) {
-        say(QStringLiteral("LayerShellQt's plugin is missing (package layer-shell-qt): the saver "
-                           "covers each output with a full-screen window, which panels may cover"));
+        remarks.append(
+            QStringLiteral("LayerShellQt's plugin is missing (package layer-shell-qt): the saver "
+                           "covers each output with a full-screen window, which "
+                           "panels may cover"));
     } else {
-        say(QStringLiteral("the compositor offers no layer shell: the saver covers each output "
-                           "with a full-screen window, which panels may cover"));
+        remarks.append(QStringLiteral("the compositor offers no layer shell: the saver covers "
+                                      "each output with a full-screen window, which panels may "
+                                      "cover"));
     }
+    return remarks;
 }
 
 bool isActive()
