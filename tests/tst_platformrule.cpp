@@ -11,6 +11,8 @@ class TestPlatformRule : public QObject
 private slots:
     void platformRequest_data();
     void platformRequest();
+    void waylandStartRequest_data();
+    void waylandStartRequest();
 };
 
 Q_DECLARE_METATYPE(PlatformRequest)
@@ -70,6 +72,50 @@ void TestPlatformRule::platformRequest()
     arguments.prepend(QStringLiteral("/usr/bin/Lumbo3"));
     QCOMPARE(::platformRequest(arguments, startedAsHack, {qpaPlatform, waylandDisplay, x11Display}),
              request);
+}
+
+// What the Wayland desktop is told besides the request: whether the user named a Wayland platform
+// (saver mode then still wants the layer shell), and whether this is saver mode at all.
+void TestPlatformRule::waylandStartRequest_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the program's path
+    QTest::addColumn<bool>("startedAsHack");
+    QTest::addColumn<QByteArray>("qpaPlatform");
+    QTest::addColumn<bool>("askForWayland");
+    QTest::addColumn<bool>("userChoseWayland");
+    QTest::addColumn<bool>("saverMode");
+
+    const QByteArray none;
+    QTest::newRow("saver on a Wayland desktop")
+        << QStringList{"/s"} << false << none << true << false << true;
+    QTest::newRow("QT_QPA_PLATFORM=wayland-egl")
+        << QStringList{"/s"} << false << QByteArray("wayland-egl") << false << true << true;
+    QTest::newRow("-platform wayland")
+        << QStringList{"-platform", "wayland", "/s"} << false << none << false << true << true;
+    QTest::newRow("-platform xcb")
+        << QStringList{"-platform", "xcb", "/s"} << false << none << false << false << true;
+    QTest::newRow("dialog") << QStringList{} << false << none << true << false << false;
+    QTest::newRow("preview") << QStringList{"/p", "1234"} << false << none << false << false
+                             << false;
+    QTest::newRow("the hack named /s is no saver")
+        << QStringList{"/s"} << true << none << false << false << false;
+}
+
+void TestPlatformRule::waylandStartRequest()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, startedAsHack);
+    QFETCH(QByteArray, qpaPlatform);
+    QFETCH(bool, askForWayland);
+    QFETCH(bool, userChoseWayland);
+    QFETCH(bool, saverMode);
+
+    arguments.prepend(QStringLiteral("/usr/bin/Lumbo3"));
+    const WaylandDesktop::StartRequest request = ::waylandStartRequest(
+        arguments, startedAsHack, {qpaPlatform, QByteArray("wayland-1"), QByteArray(":0")});
+    QCOMPARE(request.askForWayland, askForWayland);
+    QCOMPARE(request.userChoseWayland, userChoseWayland);
+    QCOMPARE(request.saverMode, saverMode);
 }
 
 QTEST_GUILESS_MAIN(TestPlatformRule)
