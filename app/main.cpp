@@ -31,6 +31,7 @@ QStringList argumentList(int argc, char **argv)
     return arguments;
 }
 
+// One line on standard error after the program's name; outside text in it is made printable.
 void say(const QString &text)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(printable(QCoreApplication::applicationName())),
@@ -52,26 +53,22 @@ int runSaver()
 // once rather than sleep for good.
 int runPreview(const QStringList &arguments)
 {
-    const QString name = printable(QCoreApplication::applicationName());
     const std::optional<QString> givenHandle = handleFromArguments(arguments);
     if (!givenHandle) {
-        std::fprintf(stderr, "%s: preview mode needs the host window's handle after %s\n",
-                     qPrintable(name), qPrintable(printable(arguments.at(1))));
+        say(QStringLiteral("preview mode needs the host window's handle after %1")
+                .arg(arguments.at(1)));
         return 2;
     }
     const HostHandle host(*givenHandle);
-    const QString handle = host.text();
     // A Wayland client cannot draw into another program's window, nor look one up by a number.
     if (WaylandDesktop::isActive()) {
-        std::fprintf(stderr,
-                     "%s: preview mode draws into the host's X window, and there is no X display "
-                     "here (Wayland only): \"%s\" is refused\n",
-                     qPrintable(name), qPrintable(printable(handle)));
+        say(QStringLiteral("preview mode draws into the host's X window, and there is no X display "
+                           "here (Wayland only): \"%1\" is refused")
+                .arg(host.text()));
         return 2;
     }
     if (!waitForHost(host)) {
-        std::fprintf(stderr, "%s: no host window has the handle \"%s\"\n", qPrintable(name),
-                     qPrintable(printable(handle)));
+        say(QStringLiteral("no host window has the handle \"%1\"").arg(host.text()));
         return 1;
     }
 
@@ -92,13 +89,12 @@ int runPreview(const QStringList &arguments)
     // never shown, and deleting it takes its native window away again. A host that went away
     // meanwhile refused nothing: it ended the preview, as it does later by going.
     if (!insideHost && !hostExists(host)) {
-        std::fprintf(stderr, "%s: the host window \"%s\" went before the preview could show\n",
-                     qPrintable(name), qPrintable(printable(handle)));
+        say(QStringLiteral("the host window \"%1\" went before the preview could show")
+                .arg(host.text()));
         return 0;
     }
     if (!insideHost) {
-        std::fprintf(stderr, "%s: the host window \"%s\" refused the preview\n", qPrintable(name),
-                     qPrintable(printable(handle)));
+        say(QStringLiteral("the host window \"%1\" refused the preview").arg(host.text()));
         return 1;
     }
     new HostWatch(host.window(), preview.get());
@@ -127,12 +123,9 @@ int runOwnWindow(bool wholeScreen)
 // Run as the XScreenSaver hack: XScreenSaver's conventions for where to draw (see HackPlace).
 int runHack(const QStringList &arguments)
 {
-    const QString name = printable(QCoreApplication::applicationName());
     const HackPlace place = hackPlace(arguments, qEnvironmentVariable("XSCREENSAVER_WINDOW"));
-    for (const QString &argument : place.notUnderstood) {
-        std::fprintf(stderr, "%s: ignores \"%s\", which it does not understand\n", qPrintable(name),
-                     qPrintable(printable(argument)));
-    }
+    for (const QString &argument : place.notUnderstood)
+        say(QStringLiteral("ignores \"%1\", which it does not understand").arg(argument));
     switch (place.kind) {
     case HackPlace::Kind::HostWindow:
         return runPreview({arguments.at(0), QStringLiteral("/p"), QString::number(place.window)});
@@ -143,7 +136,7 @@ int runHack(const QStringList &arguments)
     case HackPlace::Kind::Nowhere:
         break;
     }
-    std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(printable(place.problem)));
+    say(place.problem);
     return 2;
 }
 

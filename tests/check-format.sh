@@ -9,5 +9,5 @@ while IFS= read -r file; do
         echo "not formatted: $file (run clang-format -i $file)"
         status=1
     fi
-done < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find app render dialogs tests tools -name '*.cpp' -o -name '*.h')
+done < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find app platform render dialogs tests tools -name '*.cpp' -o -name '*.h')
 exit "$status"
