@@ -12,6 +12,9 @@
 namespace HostWindow {
 
 using XcbSupport::connection;
+using XcbSupport::rectangleOnRoot;
+using XcbSupport::replyOf;
+using XcbSupport::succeeded;
 using XcbSupport::toWindow;
 
 bool adopt(std::int64_t child, std::int64_t host)
@@ -24,12 +27,7 @@ bool adopt(std::int64_t child, std::int64_t host)
     // Checked, so that an error comes back here instead of being printed by Qt's event reader:
     // BadWindow for a host that has just gone, BadMatch for one that cannot have a drawing child
     // (an InputOnly window). Waiting for the check also flushes the request.
-    const xcb_void_cookie_t cookie
-        = xcb_reparent_window_checked(conn, childWindow, hostWindow, 0, 0);
-    xcb_generic_error_t *error = xcb_request_check(conn, cookie);
-    const bool adopted = error == nullptr;
-    std::free(error);
-    return adopted;
+    return succeeded(conn, xcb_reparent_window_checked(conn, childWindow, hostWindow, 0, 0));
 }
 
 Size clientSize(std::int64_t host)
@@ -38,10 +36,8 @@ Size clientSize(std::int64_t host)
     xcb_window_t hostWindow = 0;
     if (!conn || !toWindow(host, &hostWindow))
         return {};
-    xcb_generic_error_t *error = nullptr;
     xcb_get_geometry_reply_t *geometry
-        = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, hostWindow), &error);
-    std::free(error);
+        = replyOf(xcb_get_geometry_reply, conn, xcb_get_geometry(conn, hostWindow));
     if (!geometry)
         return {};
     // An X window has no frame of its own: its whole inside is the client area.
@@ -57,10 +53,8 @@ bool exists(std::int64_t host)
     if (!conn || !toWindow(host, &hostWindow))
         return false;
     // A window that no longer exists answers with a BadWindow error instead of its attributes.
-    xcb_generic_error_t *error = nullptr;
-    xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
-        conn, xcb_get_window_attributes(conn, hostWindow), &error);
-    std::free(error);
+    xcb_get_window_attributes_reply_t *attributes = replyOf(
+        xcb_get_window_attributes_reply, conn, xcb_get_window_attributes(conn, hostWindow));
     const bool found = attributes != nullptr;
     std::free(attributes);
     return found;
@@ -75,13 +69,10 @@ bool setOwner(std::int64_t window, std::int64_t owner)
         || !exists(owner))
         return false;
     // The window manager keeps a window above the one it is transient for.
-    const xcb_void_cookie_t cookie = xcb_change_property_checked(
-        conn, XCB_PROP_MODE_REPLACE, ownedWindow, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
-        &ownerWindow);
-    xcb_generic_error_t *error = xcb_request_check(conn, cookie);
-    const bool owned = error == nullptr;
-    std::free(error);
-    return owned;
+    return succeeded(conn,
+                     xcb_change_property_checked(conn, XCB_PROP_MODE_REPLACE, ownedWindow,
+                                                 XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                                                 &ownerWindow));
 }
 
 Rect frame(std::int64_t window)
@@ -90,24 +81,8 @@ Rect frame(std::int64_t window)
     xcb_window_t xWindow = 0;
     if (!conn || !toWindow(window, &xWindow))
         return {};
-    xcb_generic_error_t *error = nullptr;
-    xcb_get_geometry_reply_t *geometry
-        = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, xWindow), &error);
-    std::free(error);
-    if (!geometry)
-        return {};
-    Rect rect{0, 0, geometry->width, geometry->height};
-    // Its place is relative to its parent: on the screen it is where its origin lands on the root.
-    xcb_translate_coordinates_reply_t *place = xcb_translate_coordinates_reply(
-        conn, xcb_translate_coordinates(conn, xWindow, geometry->root, 0, 0), &error);
-    std::free(error);
-    std::free(geometry);
-    if (!place)
-        return {};
-    rect.x = place->dst_x;
-    rect.y = place->dst_y;
-    std::free(place);
-    return rect;
+    const QRect rectangle = rectangleOnRoot(conn, xWindow);
+    return {rectangle.x(), rectangle.y(), rectangle.width(), rectangle.height()};
 }
 
 } // namespace HostWindow

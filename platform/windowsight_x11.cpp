@@ -19,21 +19,11 @@
 namespace WindowSightX11 {
 
 using XcbSupport::connection;
+using XcbSupport::rectangleOnRoot;
+using XcbSupport::replyOf;
 using XcbSupport::toWindow;
 
 namespace {
-
-// A reply, or null when the server answered with an error. Errors of requests that are waited
-// for are taken here; left to Qt, they would come out as warnings.
-template<typename Reply, typename Cookie>
-Reply *replyOf(Reply *(*takeReply)(xcb_connection_t *, Cookie, xcb_generic_error_t **),
-               xcb_connection_t *conn, Cookie cookie)
-{
-    xcb_generic_error_t *error = nullptr;
-    Reply *reply = takeReply(conn, cookie, &error);
-    std::free(error);
-    return reply;
-}
 
 // The followed windows, each with whether the server last called it fully covered.
 std::map<xcb_window_t, bool> &followed()
@@ -84,25 +74,6 @@ void askForVisibility(xcb_connection_t *conn, xcb_window_t window, uint32_t even
     const uint32_t values[] = {eventMask | XCB_EVENT_MASK_VISIBILITY_CHANGE};
     xcb_change_window_attributes(conn, window, XCB_CW_EVENT_MASK, values);
     xcb_flush(conn);
-}
-
-// The window's rectangle on the root window, or an empty one when it cannot be read.
-QRect rectangleOnRoot(xcb_connection_t *conn, xcb_window_t window)
-{
-    xcb_get_geometry_reply_t *geometry
-        = replyOf(xcb_get_geometry_reply, conn, xcb_get_geometry(conn, window));
-    if (!geometry)
-        return {};
-    const xcb_window_t root = geometry->root;
-    const QSize size(geometry->width, geometry->height);
-    std::free(geometry);
-    xcb_translate_coordinates_reply_t *origin = replyOf(
-        xcb_translate_coordinates_reply, conn, xcb_translate_coordinates(conn, window, root, 0, 0));
-    if (!origin)
-        return {};
-    const QRect rectangle(QPoint(origin->dst_x, origin->dst_y), size);
-    std::free(origin);
-    return rectangle;
 }
 
 // Whether the rectangle meets an output that is on: a CRTC with a mode that drives an output.

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QRect>
 #include <QX11Info>
 
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 // What the X11 platform layers share: Qt's own connection, so that their requests reach the
-// server after Qt's requests that create our windows, and the rule for window handles.
+// server after Qt's requests that create our windows, the rule for window handles, and requests
+// whose errors come back here: left to Qt's event reader, they would come out as warnings (a
+// window that has just gone is no fault).
 namespace XcbSupport {
 
 // Qt's connection to the X server, or null when the program does not run on X11.
@@ -24,6 +28,47 @@ inline bool toWindow(std::int64_t handle, xcb_window_t *window)
         return false;
     *window = xcb_window_t(handle);
     return true;
+}
+
+// A reply, or null when the server answered with an error, which is dropped.
+template<typename Reply, typename Cookie>
+Reply *replyOf(Reply *(*takeReply)(xcb_connection_t *, Cookie, xcb_generic_error_t **),
+               xcb_connection_t *conn, Cookie cookie)
+{
+    xcb_generic_error_t *error = nullptr;
+    Reply *reply = takeReply(conn, cookie, &error);
+    std::free(error);
+    return reply;
+}
+
+// Waits for the answer to a checked request, which also flushes it: whether it made no error.
+inline bool succeeded(xcb_connection_t *conn, xcb_void_cookie_t cookie)
+{
+    xcb_generic_error_t *error = xcb_request_check(conn, cookie);
+    const bool noError = error == nullptr;
+    std::free(error);
+    return noError;
+}
+
+// The window's rectangle on the screen (inside its border); an empty one when it cannot be read.
+// A window's place is relative to its parent: on the screen it is where its origin lands on the
+// root.
+inline QRect rectangleOnRoot(xcb_connection_t *conn, xcb_window_t window)
+{
+    xcb_get_geometry_reply_t *geometry
+        = replyOf(xcb_get_geometry_reply, conn, xcb_get_geometry(conn, window));
+    if (!geometry)
+        return {};
+    const xcb_window_t root = geometry->root;
+    const QSize size(geometry->width, geometry->height);
+    std::free(geometry);
+    xcb_translate_coordinates_reply_t *origin = replyOf(
+        xcb_translate_coordinates_reply, conn, xcb_translate_coordinates(conn, window, root, 0, 0));
+    if (!origin)
+        return {};
+    const QRect rectangle(QPoint(origin->dst_x, origin->dst_y), size);
+    std::free(origin);
+    return rectangle;
 }
 
 } // namespace XcbSupport
