@@ -61,7 +61,7 @@ void AnimationDrawing::setUp(QOpenGLContext *gl)
     const DrawingSeams::Sources sources = seams.sources
         ? *seams.sources
         : DrawingSeams::Sources{readSource(":/vertex.glsl"), readSource(":/fragment.glsl")};
-    programs->build(sources, context, LogoPath::shaderDefines() + WavePasses::shaderDefines());
+    programs->build(sources, context, LogoPath::shaderDefines());
     setUpDone = true;
 }
 

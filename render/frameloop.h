@@ -17,8 +17,9 @@ class QOpenGLContext;
 class FrameLoop
 {
 public:
-    // The repaint timer runs on `owner`, whose timer events must call `repaint`; the drawing's
-    // programs and geometry are its children.
+    // The repaint timer runs on `owner`, which has no other timer and so repaints on every timer
+    // event; `repaint` asks it for a frame at once, as when a hold ends. The drawing's programs and
+    // geometry are its children.
     FrameLoop(QObject *owner, std::function<void()> repaint);
 
     // From the surface's GL set-up, with `context` current: builds the drawing and starts the

@@ -15,8 +15,10 @@ QtDvd::QtDvd(QWindow *parent)
 
 QtDvd::~QtDvd()
 {
-    // The buffers and the programs belong to this window's context: free them while it is
-    // current.
+    // The frame loop's GL objects (programs, the rectangle's buffers, the wave targets) belong to
+    // this window's context, and the base class makes that context current for its own clean-up
+    // only after the members are gone: they are freed here, with it current. A window that never
+    // had a context (never shown, or its GL failed) made none.
     if (!isValid())
         return;
     makeCurrent();
@@ -24,7 +26,8 @@ QtDvd::~QtDvd()
     doneCurrent();
 }
 
-// Every timer event asks for a repaint, whichever timer sent it: derived windows forward theirs.
+// The window's only timer is the frame loop's repaint timer, which FrameLoop starts on it: every
+// timer event is a repaint, so its id is not looked at.
 void QtDvd::timerEvent(QTimerEvent *event)
 {
     QOpenGLWindow::timerEvent(event);

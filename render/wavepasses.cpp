@@ -29,6 +29,14 @@ QOpenGLFunctions &gl()
     return *QOpenGLContext::currentContext()->functions();
 }
 
+// The grid of a drawing of `pixels`, as a pass's program reads it.
+void setGridUniforms(QOpenGLShaderProgram &program, const QSize &pixels)
+{
+    const WavePasses::Grid grid = WavePasses::gridFor(pixels);
+    program.setUniformValue("iWaveGridStep", float(grid.step));
+    program.setUniformValue("iWaveGridSize", QSizeF(grid.texels));
+}
+
 // A point in screen units as a pixel position from the bottom-left corner.
 QPointF toPixels(const QPointF &screen, const QSize &pixels)
 {
@@ -38,14 +46,12 @@ QPointF toPixels(const QPointF &screen, const QSize &pixels)
 
 } // namespace
 
-QByteArray WavePasses::shaderDefines()
+// The last texel on or past the last pixel, so that reading the grid never reaches beyond its
+// edge.
+WavePasses::Grid WavePasses::gridFor(const QSize &pixels)
 {
-    return "#define WAVE_GRID_ROWS " + QByteArray::number(gridRows) + ".0\n";
-}
-
-int WavePasses::gridStep(int pixelHeight)
-{
-    return std::max(pixelHeight / gridRows, 1);
+    const int step = std::max(pixels.height() / gridRows, 1);
+    return {step, QSize((pixels.width() - 1) / step + 2, (pixels.height() - 1) / step + 2)};
 }
 
 WavePasses::WavePasses() = default;
@@ -56,12 +62,9 @@ void WavePasses::release()
     targets.reset();
 }
 
-// One texel for every n-th pixel, the first on the first pixel, the last on or past the last, so
-// that reading them never reaches beyond their edge.
 bool WavePasses::fitTargets(const QSize &pixels, unsigned screen)
 {
-    const int step = gridStep(pixels.height());
-    const QSize grid((pixels.width() - 1) / step + 2, (pixels.height() - 1) / step + 2);
+    const QSize grid = gridFor(pixels).texels;
     if (targets && targets->size() == grid)
         return true;
     targets.reset();
@@ -111,6 +114,7 @@ void WavePasses::drawWaveField(const ShaderPrograms &programs, const FrameValues
     gl().glViewport(0, 0, targets->width(), targets->height());
     programs.waveField()->bind();
     frame.setUniforms(*programs.waveField());
+    setGridUniforms(*programs.waveField(), frame.pixels);
     drawRectangle();
     gl().glBindFramebuffer(GL_FRAMEBUFFER, screen);
     gl().glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
@@ -129,6 +133,7 @@ void WavePasses::drawSurface(const ShaderPrograms &programs, const FrameValues &
     for (QOpenGLShaderProgram *surface : {programs.surface(), programs.surfaceWithLogo()}) {
         surface->bind();
         frame.setUniforms(*surface);
+        setGridUniforms(*surface, frame.pixels);
         surface->setUniformValue("iWaveField", 0);
         surface->setUniformValue("iWaveTint", 1);
     }
@@ -173,7 +178,7 @@ void WavePasses::redrawSpots(const ShaderPrograms &programs, const FrameValues &
     const QSize &pixels = frame.pixels;
     const LogoPath path(pixels);
     const double aspect = double(pixels.width()) / pixels.height();
-    const int reach = spotReach * gridStep(pixels.height()) + 2;
+    const int reach = spotReach * gridFor(pixels).step + 2;
     const QRect drawn(0, 0, pixels.width(), pixels.height());
 
     QOpenGLShaderProgram &whole = *programs.wholePicture();

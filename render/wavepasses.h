@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QSize>
 
 #include <functional>
@@ -26,10 +25,16 @@ public:
     // Called after each pass with its number from 1.
     using PassDone = std::function<void(int pass)>;
 
-    // The grid's constants as preprocessor definitions for the shaders.
-    static QByteArray shaderDefines();
-    // Pixels between the grid's points on each axis for a drawing this many pixels high.
-    static int gridStep(int pixelHeight);
+    // The grid the first pass works the waves out on: a point on every step-th pixel of each axis,
+    // from the first pixel to the last or past it, one texel each in the targets. Worked out here
+    // alone: both passes are handed it (iWaveGridStep, iWaveGridSize), so that the grid the first
+    // pass fills is the one the second reads.
+    struct Grid
+    {
+        int step = 1; // pixels between grid points, on each axis
+        QSize texels; // grid points on each axis
+    };
+    static Grid gridFor(const QSize &pixels);
 
     WavePasses();
     ~WavePasses();

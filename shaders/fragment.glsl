@@ -521,30 +521,21 @@ vec2 pixelPosition()
 // Everything the waves give a pixel changes slowly across the screen: fronts 0.7 screen units
 // wide, two waves per unit, features a quarter of the screen across. Where the GL offers float
 // render targets, the widget therefore draws in two passes. The first works the waves out on a
-// grid of every n-th pixel on each axis (every fifth at 1080 rows), one texel per grid point,
-// the texel's centre on the pixel's centre, and the grid reaching the last row and column of
-// pixels or past them. The second draws every pixel: the waves read bilinearly from the grid, the
-// light and the gamma per pixel. It is built twice: without the logo for the whole screen, and
+// grid of every n-th pixel on each axis (n grows with the drawing's height), one texel per grid
+// point, the texel's centre on the pixel's centre, and the grid reaching the last row and column
+// of pixels or past them. The second draws every pixel: the waves read bilinearly from the grid,
+// the light and the gamma per pixel. It is built twice: without the logo for the whole screen, and
 // with it for the box around the logo, which the widget draws again under the scissor (the logo's
 // shapes would otherwise cost every pixel, as a software GL skips no branch). Only next to a
 // contact's spot on the screen edge, where the distance to the contact comes to a point that no
 // interpolation can follow, are the waves worked out again: the widget draws those few pixels
 // once more in one pass.
 
-// The grid has at least this many rows (defined by the widget, render/wavepasses.cpp).
-const float waveGridRows = WAVE_GRID_ROWS;
-
-// Pixels between grid points, on each axis.
-float waveGridStep()
-{
-    return max(floor(iHeight / waveGridRows), 1.0);
-}
-
-// The grid's size in texels: enough that the last texel lies on or past the last pixel.
-vec2 waveGridSize()
-{
-    return floor((vec2(iWidth, iHeight) - 1.0) / waveGridStep()) + 2.0;
-}
+// The grid, handed to both passes by the widget, which works it out from the drawing's size
+// (render/wavepasses.cpp) and makes the targets to match: the grid the first pass fills is the one
+// the second reads.
+uniform float iWaveGridStep; // pixels between grid points, on each axis
+uniform vec2 iWaveGridSize;  // texels on each axis, the last on or past the last pixel
 
 #if defined(WAVE_FIELD_PASS)
 
@@ -554,7 +545,7 @@ vec2 waveGridSize()
 void main()
 {
     setUpFrame();
-    vec2 pixel = (gl_FragCoord.xy - 0.5) * waveGridStep() + 0.5;
+    vec2 pixel = (gl_FragCoord.xy - 0.5) * iWaveGridStep + 0.5;
     vec2 p = (2.0 * pixel - vec2(iWidth, iHeight)) * pixelSize;
     addWaves(p);
     addFlatSlope(p);
@@ -574,8 +565,8 @@ uniform sampler2D iWaveTint;  // ... and tint
 void main()
 {
     setUpFrame();
-    vec2 texel = (gl_FragCoord.xy - 0.5) / waveGridStep() + 0.5;
-    vec2 at = texel / waveGridSize();
+    vec2 texel = (gl_FragCoord.xy - 0.5) / iWaveGridStep + 0.5;
+    vec2 at = texel / iWaveGridSize;
     vec4 field = texture2D(iWaveField, at);
     waveHeight = field.x;
     waveRise = field.yz;
