@@ -131,6 +131,10 @@ QString QtSettings::buildDateSentence(const QDate &built, const QDate &today)
 
 QString QtSettings::systemSentence()
 {
-    return tr("Running on ") + QSysInfo::prettyProductName()
-        + tr(" using %1 threads.").arg(QThread::idealThreadCount());
+    return systemSentence(QSysInfo::prettyProductName(), QThread::idealThreadCount());
+}
+
+QString QtSettings::systemSentence(const QString &productName, int threadCount)
+{
+    return tr("Running on ") + productName + tr(" using %1 threads.").arg(threadCount);
 }

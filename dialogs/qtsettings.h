@@ -23,8 +23,9 @@ public:
     // "Built today, ...", "Built yesterday, ..." or "Built on ..., N days ago", counted in
     // calendar days from built to today, with the date in the system locale's language.
     static QString buildDateSentence(const QDate &built, const QDate &today);
-    // The operating system and the number of logical processors.
+    // The operating system and the number of logical processors: this system's, or those given.
     static QString systemSentence();
+    static QString systemSentence(const QString &productName, int threadCount);
 
 private:
     // The live preview: the animation, or a plain area in its place without GL.

@@ -1,5 +1,7 @@
 #include "saverdriver.h"
 
+#include "runtool.h"
+
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QThread>
@@ -34,22 +36,6 @@ template<typename Ready> bool SaverDriver::waitFor(Ready ready, int timeoutMs)
             process.waitForFinished(50);
     }
     return true;
-}
-
-QByteArray runTool(const QString &program, const QStringList &arguments, int timeoutMs)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(timeoutMs)) {
-        tool.kill();
-        tool.waitForFinished(1000);
-        return {};
-    }
-    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        return {};
-    const QByteArray output = tool.readAllStandardOutput();
-    // An empty but successful output is still a success.
-    return output.isNull() ? QByteArray("") : output;
 }
 
 SaverDriver::~SaverDriver()

@@ -56,6 +56,3 @@ private:
     QProcess process;
     QStringList windowIds;
 };
-
-// Runs a helper program to its end; returns its standard output, or a null array if it failed.
-QByteArray runTool(const QString &program, const QStringList &arguments, int timeoutMs = 10000);

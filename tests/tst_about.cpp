@@ -1,6 +1,5 @@
 #include "anchor.h"
 #include "animationwidget.h"
-#include "links.h"
 #include "markingtranslator.h"
 #include "qtabout.h"
 #include "qtsettings.h"
@@ -129,8 +128,7 @@ void TestAbout::widgetTree()
     QCOMPARE(quoted->textInteractionFlags(), Qt::LinksAccessibleByMouse);
 
     QLabel *attribution = labelAt(about, 5);
-    QCOMPARE(attribution->text(),
-             QStringLiteral("(") + QString::fromUtf8(links::quotedPerson) + QStringLiteral(")"));
+    QCOMPARE(attribution->text(), QStringLiteral("(anonymous)"));
     QVERIFY(!attribution->font().italic());
     QCOMPARE(attribution->textFormat(), Qt::AutoText);
 
@@ -171,12 +169,12 @@ void TestAbout::links_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("author") << 0 << QString::fromUtf8(links::authorSite)
-                            << QStringLiteral("Written by ")
-            + QString::fromUtf8(links::authorTitleAndName);
-    QTest::newRow("publication") << 1 << QString::fromUtf8(links::publicationPage)
-                                 << QString::fromUtf8(links::publicationTitle);
-    QTest::newRow("shader") << 2 << QString::fromUtf8(links::shaderPage)
+    // Written out here, not taken from the dialog's own table: a wrong address there must show.
+    QTest::newRow("author") << 0 << QStringLiteral("https://lumbo3.example/")
+                            << QStringLiteral("Written by the Lumbo3 developers");
+    QTest::newRow("publication") << 1 << QStringLiteral("https://lumbo3.example/notes")
+                                 << QStringLiteral("Lumbo3: notes on the shader");
+    QTest::newRow("shader") << 2 << QStringLiteral("https://lumbo3.example/shader")
                             << QStringLiteral("Based on DVD shader");
 }
 

@@ -1,4 +1,4 @@
-// The animation drawn by the saver's own shaders through its own widget, checked against the
+// The animation drawn by the saver's own shaders through its own drawing, checked against the
 // figures it is built to: where the logo starts and how it moves, how close it comes to the edges
 // at a bounce, where the first waves come from, and the lit surface where no wave reaches.
 //
@@ -10,6 +10,7 @@
 // shader to the same picture.
 
 #include "framerenderer.h"
+#include "replacedonce.h"
 
 #include <QtTest>
 
@@ -91,44 +92,28 @@ void TestAnimation::initTestCase()
 QImage TestAnimation::render(const QByteArray &fragmentSource, const QSize &size, float iTime,
                              FrameRenderer::Passes passes)
 {
-    if (fragmentSource.isEmpty())
-        return {};
-    FrameRenderer renderer;
-    renderer.useShaderSources(vertex, fragmentSource, passes);
-    const QImage frame = renderer.render(size, iTime);
-    return renderer.shadersLinked() ? frame : QImage();
+    return FrameRenderer::renderWith(vertex, fragmentSource, size, iTime, passes);
 }
-
-namespace {
-
-QByteArray replaced(QByteArray source, const QByteArray &before, const QByteArray &after)
-{
-    if (source.count(before) != 1)
-        return {};
-    return source.replace(before, after);
-}
-
-} // namespace
 
 // The logo's coverage alone: 1 inside, 0 outside, soft over about a pixel at the outline.
 QImage TestAnimation::renderLogo(const QSize &size, float iTime)
 {
-    return render(replaced(fragment, "colour = colour * (1.0 - coverage) + coverage;",
-                           "colour = vec3(coverage);"),
+    return render(replacedOnce(fragment, "colour = colour * (1.0 - coverage) + coverage;",
+                               "colour = vec3(coverage);"),
                   size, iTime);
 }
 
 // How far the waves move the surface, 1000 times magnified: black where no wave reaches.
 QImage TestAnimation::renderWaves(const QSize &size, float iTime, bool newestOnly)
 {
-    QByteArray source = replaced(
+    QByteArray source = replacedOnce(
         referenceFragment, "colour = lighting(baseColour, normal, p);",
         "colour = vec3(abs(height1 - float(crossingsDrawn) * flatSlope * length(p)) * 1000.0);");
-    source = replaced(source, "colour = colour * (1.0 - coverage) + coverage;", "");
+    source = replacedOnce(source, "colour = colour * (1.0 - coverage) + coverage;", "");
     if (newestOnly) {
-        source = replaced(source, "for (int k = 0; k < crossingsDrawn; ++k)",
-                          "for (int k = 0; k < 1; ++k)");
-        source = replaced(source, "float(crossingsDrawn) * flatSlope", "flatSlope");
+        source = replacedOnce(source, "for (int k = 0; k < crossingsDrawn; ++k)",
+                              "for (int k = 0; k < 1; ++k)");
+        source = replacedOnce(source, "float(crossingsDrawn) * flatSlope", "flatSlope");
     }
     return render(source, size, iTime, FrameRenderer::Passes::One);
 }
@@ -335,7 +320,8 @@ void TestAnimation::contactsPushedToEdges()
         + pointList
         + "    gl_FragColor = vec4((compassDir(q) + 1.0) / 2.0, 0.0, 1.0);\r\n}\r\n#elif";
     const QByteArray source = "#define COMPASS_PROBE\r\n"
-        + replaced(fragment, "#if defined(WAVE_FIELD_PASS)", probe + " defined(WAVE_FIELD_PASS)");
+        + replacedOnce(fragment, "#if defined(WAVE_FIELD_PASS)",
+                       probe + " defined(WAVE_FIELD_PASS)");
     const QImage frame = render(source, QSize(points.size(), 2), 0.0f, FrameRenderer::Passes::One);
     QVERIFY(!frame.isNull());
     for (int i = 0; i < points.size(); ++i) {
@@ -392,8 +378,8 @@ void TestAnimation::surfaceWithoutWaves()
         }
 
     const QByteArray source = wavesOff
-        ? replaced(fragment, "const float contactLife = MOTION_CONTACT_LIFE;",
-                   "const float contactLife = 1e-6;")
+        ? replacedOnce(fragment, "const float contactLife = MOTION_CONTACT_LIFE;",
+                       "const float contactLife = 1e-6;")
         : fragment;
     const QImage frame = render(source, size, iTime);
     QVERIFY(!frame.isNull());

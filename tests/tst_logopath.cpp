@@ -1,5 +1,6 @@
 #include "framerenderer.h"
 #include "logopath.h"
+#include "replacedonce.h"
 
 #include <QtTest>
 
@@ -7,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-// The CPU's copy of the logo's path (LogoPath), which places the squares the widget redraws
+// The CPU's copy of the logo's path (LogoPath), which places the squares the drawing redraws
 // around the contacts' spots and takes whole periods off the time, held against the frames the
 // shader itself draws: at the moment of each contact the CPU finds, the logo drawn by the shader
 // must touch the screen edge right at the contact's spot. Up to a few minutes in, the shader
@@ -18,13 +19,6 @@ namespace {
 
 // The logo's box is centred this far from the logo's centre, in screen units (left and down).
 const QPointF boxOffset(-0.001, -0.0005);
-
-QByteArray replacedOnce(QByteArray source, const QByteArray &before, const QByteArray &after)
-{
-    if (source.count(before) != 1)
-        return {};
-    return source.replace(before, after);
-}
 
 // A point in screen units as a position in the image, whose row 0 is the top.
 QPointF toImage(const QPointF &screen, const QSize &size)

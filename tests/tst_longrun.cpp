@@ -8,6 +8,7 @@
 // through single precision on its way, as it once did, must not.
 
 #include "framerenderer.h"
+#include "replacedonce.h"
 
 #include <QtTest>
 
@@ -57,14 +58,6 @@ QByteArray readFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
-}
-
-// Replaces one piece of shader text that must occur exactly once.
-QByteArray replacedOnce(QByteArray source, const QByteArray &before, const QByteArray &after)
-{
-    if (source.count(before) != 1)
-        return {};
-    return source.replace(before, after);
 }
 
 struct Difference
@@ -171,14 +164,7 @@ void TestLongRun::initTestCase()
 QImage TestLongRun::render(const QByteArray &vertexSource, const QByteArray &fragmentSource,
                            double iTime, FrameRenderer::Passes passes)
 {
-    if (vertexSource.isEmpty() || fragmentSource.isEmpty())
-        return {};
-    FrameRenderer renderer;
-    renderer.useShaderSources(vertexSource, fragmentSource, passes);
-    QImage frame = renderer.render(frameSize, iTime);
-    if (!renderer.shadersLinked())
-        return {};
-    return frame;
+    return FrameRenderer::renderWith(vertexSource, fragmentSource, frameSize, iTime, passes);
 }
 
 // The reference with its time fixed to the double-precision value.

@@ -1,19 +1,19 @@
+#include "otherclient.h"
+#include "runtool.h"
 #include "screengrab.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QtTest>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 #include <functional>
 
-// Without any usable OpenGL (Qt's xcb platform told to offer none), the render widgets can have
-// no context. The program must still paint every window (black saver windows over their screens,
-// the dialog whole with a plain area in place of the animation, a black preview in its host),
-// note the failure in its log, and end as always. The real executable runs on the test's virtual
-// display and gets real X input from xdotool; what it shows is read back from the X server.
+// Without any usable OpenGL (Qt's xcb platform told to offer none), the render windows and the
+// dialog's preview can have no context. The program must still paint every window (black saver
+// windows over their screens, the dialog whole with a plain area in place of the animation, a black
+// preview in its host), note the failure in its log, and end as always. The real executable runs on
+// the test's virtual display and gets real X input from xdotool; what it shows is read back from
+// the X server.
 class TestNoGl : public QObject
 {
     Q_OBJECT
@@ -30,13 +30,12 @@ private slots:
 private:
     bool start(const QStringList &arguments);
     QString firstWindow();
-    QRect geometryOnDesktop(xcb_window_t window);
     void verifyLog();
 
     QProcess program;
     QTemporaryDir runtimeDir;
-    xcb_connection_t *conn = nullptr;
-    xcb_screen_t *screen = nullptr;
+    // The desktop's side: its colour, and the preview's host.
+    OtherClient other;
     xcb_window_t hostWindow = 0;
 };
 
@@ -53,14 +52,7 @@ const QRgb black = qRgb(0, 0, 0);
 
 bool xdotool(const QStringList &arguments)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(10000)) {
-        tool.kill();
-        tool.waitForFinished(1000);
-        return false;
-    }
-    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    return !runTool(QStringLiteral("xdotool"), arguments).isNull();
 }
 
 // Polls until `ready` holds or the time is up, in clock time.
@@ -91,16 +83,11 @@ double share(const QImage &picture, QRgb colour)
 
 void TestNoGl::initTestCase()
 {
-    conn = xcb_connect(nullptr, nullptr);
-    QVERIFY2(!xcb_connection_has_error(conn), "no X display");
-    screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+    QVERIFY2(other.isOpen(), "no X display");
     // A white desktop, so that a window that paints nothing cannot pass for a black one.
-    const uint32_t values[] = {screen->white_pixel};
-    xcb_change_window_attributes(conn, screen->root, XCB_CW_BACK_PIXEL, values);
-    xcb_clear_area(conn, 0, screen->root, 0, 0, 0, 0);
-    std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
-    const QRect desktop(0, 0, screen->width_in_pixels, screen->height_in_pixels);
-    QVERIFY2(share(grabDesktop(desktop), white) > 0.99, "the desktop cannot be painted white");
+    other.setDesktopBackground(white);
+    QVERIFY2(share(grabDesktop(other.desktop()), white) > 0.99,
+             "the desktop cannot be painted white");
 }
 
 void TestNoGl::init()
@@ -115,8 +102,7 @@ void TestNoGl::cleanup()
         program.waitForFinished(10000);
     }
     if (hostWindow) {
-        xcb_destroy_window(conn, hostWindow);
-        xcb_flush(conn);
+        other.destroy(hostWindow);
         hostWindow = 0;
     }
 }
@@ -136,30 +122,11 @@ bool TestNoGl::start(const QStringList &arguments)
 // The id of the program's first window once it is on the screen, or empty.
 QString TestNoGl::firstWindow()
 {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--pid"), QString::number(program.processId())});
-    if (!search.waitForFinished(10000)) {
-        search.kill();
-        search.waitForFinished(1000);
-        return {};
-    }
-    return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n')).value(0);
-}
-
-QRect TestNoGl::geometryOnDesktop(xcb_window_t window)
-{
-    xcb_get_geometry_reply_t *geometry
-        = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
-    xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
-        conn, xcb_translate_coordinates(conn, window, screen->root, 0, 0), nullptr);
-    QRect rect;
-    if (geometry && origin)
-        rect = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-    std::free(geometry);
-    std::free(origin);
-    return rect;
+    const QByteArray found
+        = runTool(QStringLiteral("xdotool"),
+                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                   QStringLiteral("--pid"), QString::number(program.processId())});
+    return QString::fromLatin1(found).split(QLatin1Char('\n')).value(0);
 }
 
 // One line that says what failed, in the log beside the executable and on standard error.
@@ -198,7 +165,7 @@ void TestNoGl::saverCoversAndEndsOnInput()
 
     QVERIFY2(start({QStringLiteral("/s")}), LUMBO_EXECUTABLE);
     QVERIFY(waitUntil([&] { return !firstWindow().isEmpty(); }, showTimeoutMs));
-    const QRect desktop(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    const QRect desktop = other.desktop();
     QVERIFY2(waitUntil([&] { return share(grabDesktop(desktop), black) == 1.0; }, showTimeoutMs),
              qPrintable(
                  QString("black covers %1 of the screen").arg(share(grabDesktop(desktop), black))));
@@ -223,7 +190,7 @@ void TestNoGl::dialogIsPaintedAndCloses()
     QVERIFY2(start({QStringLiteral("/c")}), LUMBO_EXECUTABLE);
     QString window;
     QVERIFY(waitUntil([&] { return !(window = firstWindow()).isEmpty(); }, showTimeoutMs));
-    const QRect dialog = geometryOnDesktop(window.toUInt());
+    const QRect dialog = other.geometryOnDesktop(window.toUInt());
     QVERIFY(!dialog.isEmpty());
 
     // Painted whole: none of the white desktop shows through, and the plain area where the
@@ -253,15 +220,8 @@ void TestNoGl::dialogIsPaintedAndCloses()
 void TestNoGl::previewIsBlackAndFollowsHost()
 {
     // A white host window, as the host's settings page would have.
-    const xcb_window_t host = xcb_generate_id(conn);
     const QRect hostGeometry(100, 80, 240, 180);
-    const uint32_t values[] = {screen->white_pixel};
-    xcb_create_window(conn, XCB_COPY_FROM_PARENT, host, screen->root, hostGeometry.x(),
-                      hostGeometry.y(), hostGeometry.width(), hostGeometry.height(), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
-                      values);
-    xcb_map_window(conn, host);
-    std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+    const xcb_window_t host = other.createWindow(hostGeometry, white);
 
     QVERIFY2(start({QStringLiteral("/p"), QString::number(host)}), LUMBO_EXECUTABLE);
     hostWindow = host;
@@ -274,9 +234,8 @@ void TestNoGl::previewIsBlackAndFollowsHost()
     verifyLog();
 
     // The host going is how the host ends the preview.
-    xcb_destroy_window(conn, host);
+    other.destroy(host);
     hostWindow = 0;
-    std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
     QVERIFY(program.waitForFinished(exitTimeoutMs));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);

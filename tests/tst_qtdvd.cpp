@@ -1,98 +1,33 @@
 #include "animationwidget.h"
+#include "frameprobe.h"
 #include "qtdvd.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QOpenGLShaderProgram>
 #include <QtTest>
 
 #include <algorithm>
 #include <cstdio>
 
-// The render widget, in this process, with the test's own stand-in shaders (probe-shaders.qrc).
-// CTest runs this binary once as it is and once with QT_SCALE_FACTOR=2.
+// The render window (QtDvd), in this process, with the test's own stand-in shaders
+// (probe-shaders.qrc). CTest runs this binary once as it is and once with QT_SCALE_FACTOR=2.
 
 namespace {
 
-struct Frame
-{
-    float iWidth = 0;
-    float iHeight = 0;
-    float iTime = 0;
-    QSize drawn;
-    // Bounds of the widget's clock, in ms, when the frame set "iTime".
-    qint64 atLeastMs = 0;
-    qint64 atMostMs = 0;
-    bool modelViewKept = false;
-    bool modelViewCurrent = false;
-};
-
-// Records what every frame handed the shader, read back from the program with the widget's
-// context current, and what the frame left behind.
-class ProbeDvd : public QtDvd
-{
-public:
-    // `startedBefore` was started before this widget, `sinceAfter` starts after its clock.
-    explicit ProbeDvd(const QElapsedTimer &startedBefore)
-        : sinceBefore(startedBefore)
-    {
-        sinceAfter.start();
-    }
-
-    QVector<Frame> frames;
-
-protected:
-    void paintGL() override
-    {
-        Frame frame;
-        frame.atLeastMs = sinceAfter.elapsed();
-
-        // A model-view matrix of the caller's own, which the frame must leave as it found it.
-        // Moving along the depth axis does not change the picture.
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glTranslated(0.0, 0.0, 0.25);
-        GLdouble before[16];
-        GLdouble after[16];
-        GLint depthBefore = 0;
-        GLint depthAfter = 0;
-        glGetDoublev(GL_MODELVIEW_MATRIX, before);
-        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
-
-        QtDvd::paintGL();
-
-        frame.atMostMs = sinceBefore.elapsed();
-        glGetDoublev(GL_MODELVIEW_MATRIX, after);
-        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
-        GLint matrixMode = 0;
-        glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-        frame.modelViewKept = depthBefore == depthAfter && std::equal(before, before + 16, after);
-        frame.modelViewCurrent = matrixMode == GL_MODELVIEW;
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
-
-        auto *program = findChild<QOpenGLShaderProgram *>();
-        if (program && program->isLinked()) {
-            const GLuint id = program->programId();
-            glGetUniformfv(id, program->uniformLocation("iWidth"), &frame.iWidth);
-            glGetUniformfv(id, program->uniformLocation("iHeight"), &frame.iHeight);
-            glGetUniformfv(id, program->uniformLocation("iTime"), &frame.iTime);
-        }
-        GLint viewport[4] = {};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        frame.drawn = QSize(viewport[2], viewport[3]);
-        frames << frame;
-    }
-
-private:
-    QElapsedTimer sinceBefore;
-    QElapsedTimer sinceAfter;
-};
+using ProbeDvd = FrameProbe<QtDvd>;
 
 // The device pixel ratio this run was started with.
 qreal expectedPixelRatio()
 {
     return qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
+}
+
+// Shows the window small and waits until it has drawn a few frames.
+bool drawsWhenShown(ProbeDvd &window)
+{
+    window.resize(64, 48);
+    window.show();
+    return QTest::qWaitFor([&window] { return window.frames.size() >= 3; }, 20000);
 }
 
 } // namespace
@@ -115,12 +50,12 @@ void TestQtDvd::firstFrame()
 {
     QElapsedTimer beforeConstruction;
     beforeConstruction.start();
-    ProbeDvd widget(beforeConstruction);
-    widget.resize(301, 203);
+    ProbeDvd window(beforeConstruction);
+    window.resize(301, 203);
     QTest::qWait(400);
-    widget.show();
-    QTRY_VERIFY_WITH_TIMEOUT(!widget.frames.isEmpty(), 20000);
-    const Frame first = widget.frames.constFirst();
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.frames.isEmpty(), 20000);
+    const ProbedFrame first = window.frames.constFirst();
 
     QVERIFY(first.atLeastMs >= 400);
     QVERIFY2(first.iTime >= float(double(first.atLeastMs) * 0.0005),
@@ -132,8 +67,8 @@ void TestQtDvd::firstFrame()
                             .arg(double(first.iTime))
                             .arg(first.atMostMs)));
 
-    QCOMPARE(widget.size(), QSize(301, 203));
-    QCOMPARE(widget.devicePixelRatio(), expectedPixelRatio());
+    QCOMPARE(window.size(), QSize(301, 203));
+    QCOMPARE(window.devicePixelRatio(), expectedPixelRatio());
     const QSize deviceSize = QSize(301, 203) * expectedPixelRatio();
     QCOMPARE(first.drawn, deviceSize);
     QCOMPARE(first.iWidth, float(deviceSize.width()));
@@ -141,7 +76,7 @@ void TestQtDvd::firstFrame()
 
     // The stand-in shader runs red and green from 0 to 1 over the size it is given: across the
     // whole image only if that is the drawn size. Image row 0 is the top.
-    const QImage image = widget.grabFramebuffer();
+    const QImage image = window.grabFramebuffer();
     QCOMPARE(image.size(), deviceSize);
     const auto near = [](int value, int expected) { return qAbs(value - expected) <= 3; };
     const QColor topLeft = image.pixelColor(0, 0);
@@ -187,20 +122,18 @@ void TestQtDvd::sizeHints()
     QCOMPARE(QSize(numbers[3].toInt(), numbers[4].toInt()), preferred);
 }
 
-// The widget's own 25 ms timer repaints it, and so does a timer event from any other timer.
+// The window's own 25 ms timer repaints it, and so does a timer event from any other timer.
 void TestQtDvd::everyTimerEventRepaints()
 {
     QElapsedTimer clock;
     clock.start();
-    ProbeDvd widget(clock);
-    widget.resize(64, 48);
-    widget.show();
-    QTRY_VERIFY_WITH_TIMEOUT(widget.frames.size() >= 3, 20000);
+    ProbeDvd window(clock);
+    QVERIFY(drawsWhenShown(window));
 
     // A repaint asked for and not yet drawn is a precise timer of the toolkit's own on the
     // window, of a few milliseconds: not a repaint timer.
     QList<QAbstractEventDispatcher::TimerInfo> timers
-        = QAbstractEventDispatcher::instance()->registeredTimers(&widget);
+        = QAbstractEventDispatcher::instance()->registeredTimers(&window);
     timers.erase(std::remove_if(timers.begin(), timers.end(),
                                 [](const QAbstractEventDispatcher::TimerInfo &timer) {
                                     return timer.timerType == Qt::PreciseTimer
@@ -210,28 +143,26 @@ void TestQtDvd::everyTimerEventRepaints()
     QCOMPARE(timers.size(), 1);
     QCOMPARE(timers.constFirst().interval, 25);
     QCOMPARE(timers.constFirst().timerType, Qt::CoarseTimer);
-    widget.killTimer(timers.constFirst().timerId);
+    window.killTimer(timers.constFirst().timerId);
     QTest::qWait(200);
 
-    int frames = widget.frames.size();
+    int frames = window.frames.size();
     QTimerEvent strangerEvent(0x7ffe);
-    QCoreApplication::sendEvent(&widget, &strangerEvent);
-    QTRY_VERIFY_WITH_TIMEOUT(widget.frames.size() > frames, 20000);
+    QCoreApplication::sendEvent(&window, &strangerEvent);
+    QTRY_VERIFY_WITH_TIMEOUT(window.frames.size() > frames, 20000);
 
-    frames = widget.frames.size();
-    widget.startTimer(30);
-    QTRY_VERIFY_WITH_TIMEOUT(widget.frames.size() >= frames + 3, 20000);
+    frames = window.frames.size();
+    window.startTimer(30);
+    QTRY_VERIFY_WITH_TIMEOUT(window.frames.size() >= frames + 3, 20000);
 }
 
 void TestQtDvd::frameKeepsModelView()
 {
     QElapsedTimer clock;
     clock.start();
-    ProbeDvd widget(clock);
-    widget.resize(64, 48);
-    widget.show();
-    QTRY_VERIFY_WITH_TIMEOUT(widget.frames.size() >= 3, 20000);
-    for (const Frame &frame : qAsConst(widget.frames)) {
+    ProbeDvd window(clock);
+    QVERIFY(drawsWhenShown(window));
+    for (const ProbedFrame &frame : qAsConst(window.frames)) {
         QVERIFY(frame.modelViewKept);
         QVERIFY(frame.modelViewCurrent);
     }

@@ -2,15 +2,10 @@
 // windows of its own and runs the real executable with "/p <handle>", or as the XScreenSaver
 // hack (the link lumbo3 beside it). Only the host that changes its size looks at the picture: to
 // see that the preview fills it.
+#include "otherclient.h"
 #include "screengrab.h"
 
 #include <QtTest>
-
-#include <xcb/xcb.h>
-
-#include <poll.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -22,189 +17,13 @@ constexpr int embedTimeoutMs = 30000;
 constexpr int exitTimeoutMs = 20000;
 // The program's wait for a handle that names no window yet, as README states it.
 constexpr qint64 hostWaitMs = 3000;
-// The host test runs on every repaint tick and at least once a second.
+// The program looks at its host every 100 ms; this leaves room for ten looks.
 constexpr qint64 hostGoneNoticedMs = 1000;
 // Added to every bound on how long the program takes, for a busy machine.
 constexpr qint64 marginMs = 2000;
-// Time given to the preview to react wrongly (to input) before checking it did not: more
-// than one tick of its 1000 ms timer.
+// Time given to the preview to react wrongly (to input) before checking it did not: many of its
+// 100 ms looks at the host and of its 25 ms frames.
 constexpr int settleMs = 1500;
-
-// The host side: a connection of its own, as another program would have, making plain windows.
-class HostDisplay
-{
-public:
-    HostDisplay()
-        : conn(xcb_connect(nullptr, nullptr))
-    {
-        if (!xcb_connection_has_error(conn))
-            screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
-    }
-    ~HostDisplay() { xcb_disconnect(conn); }
-
-    bool isOpen() const { return screen != nullptr; }
-
-    xcb_window_t newId() { return xcb_generate_id(conn); }
-
-    // A window that takes input only and so cannot have a window that draws as its child.
-    xcb_window_t createInputOnlyHost(const QRect &geometry)
-    {
-        const xcb_window_t id = newId();
-        xcb_create_window(conn, 0, id, screen->root, geometry.x(), geometry.y(), geometry.width(),
-                          geometry.height(), 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-                          0, nullptr);
-        xcb_map_window(conn, id);
-        sync();
-        return id;
-    }
-
-    // From now on, windows of other clients that appear on the desktop itself are noted.
-    void watchDesktop()
-    {
-        const uint32_t values[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
-        xcb_change_window_attributes(conn, screen->root, XCB_CW_EVENT_MASK, values);
-        sync();
-        takeMappedOnDesktop();
-    }
-
-    // Waits until another client creates a top-level window larger than a few pixels: a program
-    // making the window it shows (Qt's own helper windows, made at its start, are 1 or 3 pixels
-    // wide). That window, or 0 when none comes in time. Waits on the connection itself, so as to
-    // hear of the window at once.
-    xcb_window_t waitForWindowCreated(int timeoutMs)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        const xcb_setup_t *setup = xcb_get_setup(conn);
-        pollfd connection{xcb_get_file_descriptor(conn), POLLIN, 0};
-        while (clock.elapsed() < timeoutMs) {
-            while (xcb_generic_event_t *event = xcb_poll_for_event(conn)) {
-                xcb_window_t found = 0;
-                if ((event->response_type & 0x7f) == XCB_CREATE_NOTIFY) {
-                    const auto *create = reinterpret_cast<xcb_create_notify_event_t *>(event);
-                    const bool ours
-                        = (create->window & ~setup->resource_id_mask) == setup->resource_id_base;
-                    if (create->parent == screen->root && !ours && create->width > 8
-                        && create->height > 8)
-                        found = create->window;
-                }
-                std::free(event);
-                if (found)
-                    return found;
-            }
-            poll(&connection, 1, int(qMax<qint64>(1, timeoutMs - clock.elapsed())));
-        }
-        return 0;
-    }
-
-    // Destroys the host, and tells whether it went before it had taken a window in: it has no
-    // child until the program's preview becomes one (the program may make other windows of its
-    // own first, such as the one it tries its GL on). Asked and done with the server held for this
-    // connection alone, so that no request of the preview's program comes between the answer and
-    // the destruction.
-    bool destroyBeforeTakingIn(xcb_window_t host)
-    {
-        xcb_grab_server(conn);
-        xcb_query_tree_reply_t *tree
-            = xcb_query_tree_reply(conn, xcb_query_tree(conn, host), nullptr);
-        const bool takenIn = tree && tree->children_len > 0;
-        std::free(tree);
-        xcb_destroy_window(conn, host);
-        xcb_ungrab_server(conn);
-        sync();
-        return !takenIn;
-    }
-
-    // Windows of other clients mapped as top-level windows since the last call.
-    QVector<xcb_window_t> takeMappedOnDesktop()
-    {
-        sync();
-        QVector<xcb_window_t> mapped;
-        const xcb_setup_t *setup = xcb_get_setup(conn);
-        while (xcb_generic_event_t *event = xcb_poll_for_event(conn)) {
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-                const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
-                const bool ours
-                    = (map->window & ~setup->resource_id_mask) == setup->resource_id_base;
-                if (map->event == screen->root && !ours)
-                    mapped.append(map->window);
-            }
-            std::free(event);
-        }
-        return mapped;
-    }
-
-    // A mapped top-level window; with an id from newId() when given, to appear late. Black, or
-    // the colour given as a 24-bit pixel value.
-    xcb_window_t createHost(const QRect &geometry, xcb_window_t id = 0, uint32_t background = 0)
-    {
-        if (!id)
-            id = newId();
-        const uint32_t values[] = {background ? background : screen->black_pixel};
-        xcb_create_window(conn, XCB_COPY_FROM_PARENT, id, screen->root, geometry.x(), geometry.y(),
-                          geometry.width(), geometry.height(), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          screen->root_visual, XCB_CW_BACK_PIXEL, values);
-        xcb_map_window(conn, id);
-        sync();
-        return id;
-    }
-
-    void destroy(xcb_window_t window)
-    {
-        xcb_destroy_window(conn, window);
-        sync();
-    }
-
-    void resize(xcb_window_t window, const QSize &size)
-    {
-        const uint32_t values[] = {uint32_t(size.width()), uint32_t(size.height())};
-        xcb_configure_window(conn, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                             values);
-        sync();
-    }
-
-    QVector<xcb_window_t> children(xcb_window_t window)
-    {
-        QVector<xcb_window_t> result;
-        xcb_query_tree_reply_t *tree
-            = xcb_query_tree_reply(conn, xcb_query_tree(conn, window), nullptr);
-        if (!tree)
-            return result;
-        const xcb_window_t *ids = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
-            result.append(ids[i]);
-        std::free(tree);
-        return result;
-    }
-
-    // The window's rectangle inside its parent.
-    QRect geometry(xcb_window_t window)
-    {
-        xcb_get_geometry_reply_t *reply
-            = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
-        if (!reply)
-            return {};
-        const QRect rect(reply->x, reply->y, reply->width, reply->height);
-        std::free(reply);
-        return rect;
-    }
-
-    bool isViewable(xcb_window_t window)
-    {
-        xcb_get_window_attributes_reply_t *reply = xcb_get_window_attributes_reply(
-            conn, xcb_get_window_attributes(conn, window), nullptr);
-        const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(reply);
-        return viewable;
-    }
-
-private:
-    // A round trip, so that every request so far has reached the server.
-    void sync() { std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr)); }
-
-    xcb_connection_t *conn;
-    xcb_screen_t *screen = nullptr;
-};
 
 } // namespace
 
@@ -234,7 +53,8 @@ private:
     void waitForPreview(xcb_window_t host, QProcess &preview, xcb_window_t *child);
     void endByDestroyingHost(xcb_window_t host, QProcess &preview);
 
-    HostDisplay display;
+    // The host side: a connection of its own, as another program would have.
+    OtherClient display;
     // How long the program takes to start and give up at once, measured just before a row
     // that is bounded by it.
     qint64 startUpMs();
@@ -251,10 +71,10 @@ void TestQtPreview::initTestCase()
     QVERIFY2(display.isOpen(), "no X display");
     QVERIFY(QFileInfo(executable).isExecutable());
     // For the refused handles: a window that stays and must never be adopted, and one that is gone.
-    liveHost = display.createHost(QRect(40, 40, 200, 100));
-    goneHost = display.createHost(QRect(60, 60, 50, 50));
+    liveHost = display.createWindow(QRect(40, 40, 200, 100));
+    goneHost = display.createWindow(QRect(60, 60, 50, 50));
     display.destroy(goneHost);
-    inputOnlyHost = display.createInputOnlyHost(QRect(80, 80, 160, 120));
+    inputOnlyHost = display.createInputOnlyWindow(QRect(80, 80, 160, 120));
     display.watchDesktop();
 }
 
@@ -321,7 +141,7 @@ void TestQtPreview::followsHost_data()
         << QRect(10, 20, 200, 150) << " %1\t" << QString() << QSize(200, 150);
     QTest::newRow("plus sign") << QRect(700, 500, 333, 222) << "+%1" << QString()
                                << QSize(333, 222);
-    // The host's size is in device pixels; at a scale factor the widget's size is not.
+    // The host's size is in device pixels; at a scale factor the window's size is not.
     QTest::newRow("scale factor 2") << QRect(0, 0, 152, 112) << "%1"
                                     << "2" << QSize(152, 112);
     QTest::newRow("scale factor 2, away from the screen origin")
@@ -341,7 +161,7 @@ void TestQtPreview::followsHost()
     QFETCH(QString, scaleFactor);
     QFETCH(QSize, previewSize);
 
-    const xcb_window_t host = display.createHost(hostGeometry);
+    const xcb_window_t host = display.createWindow(hostGeometry);
     hosts.append(host);
     QProcess preview;
     if (!scaleFactor.isEmpty()) {
@@ -388,8 +208,7 @@ void TestQtPreview::followsHostSize()
 
     const QPoint hostPlace(60, 40);
     const QRgb magenta = qRgb(255, 0, 255);
-    const xcb_window_t host
-        = display.createHost(QRect(hostPlace, hostSizes.first()), 0, magenta & 0xffffff);
+    const xcb_window_t host = display.createWindow(QRect(hostPlace, hostSizes.first()), magenta);
     hosts.append(host);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!scaleFactor.isEmpty())
@@ -435,7 +254,7 @@ void TestQtPreview::followsHostSize()
 void TestQtPreview::ignoresInput()
 {
     const QRect hostGeometry(100, 100, 400, 300);
-    const xcb_window_t host = display.createHost(hostGeometry);
+    const xcb_window_t host = display.createWindow(hostGeometry);
     hosts.append(host);
     QProcess preview;
     preview.start(executable, {"/p", QString::number(host)});
@@ -481,7 +300,7 @@ void TestQtPreview::waitsForLateHost()
     QCOMPARE(preview.state(), QProcess::Running);
 
     const QRect hostGeometry(50, 50, 300, 200);
-    hosts.append(display.createHost(hostGeometry, host));
+    hosts.append(display.createWindow(hostGeometry, qRgb(0, 0, 0), host));
     xcb_window_t child = 0;
     waitForPreview(host, preview, &child);
     QVERIFY(child);
@@ -510,7 +329,7 @@ void TestQtPreview::hostGoesEarly()
 {
     QFETCH(int, afterStartMs);
 
-    const xcb_window_t host = display.createHost(QRect(30, 30, 240, 180));
+    const xcb_window_t host = display.createWindow(QRect(30, 30, 240, 180));
     display.takeMappedOnDesktop();
     QElapsedTimer sinceStart;
     QProcess preview;
@@ -651,7 +470,7 @@ void TestQtPreview::xscreensaverHack()
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
 
-    const xcb_window_t host = display.createHost(QRect(20, 30, 320, 240));
+    const xcb_window_t host = display.createWindow(QRect(20, 30, 320, 240));
     hosts.append(host);
     const auto withHost = [host](QString text) {
         return text.replace("%1", QString("%1").arg(host, 8, 16, QChar('0')))

@@ -1,3 +1,4 @@
+#include "runtool.h"
 #include "saverdriver.h"
 #include "screengrab.h"
 

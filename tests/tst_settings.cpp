@@ -1,8 +1,8 @@
 #include "anchor.h"
 #include "animationwidget.h"
-#include "links.h"
 #include "markingtranslator.h"
 #include "qtsettings.h"
+#include "runtool.h"
 #include "screengrab.h"
 
 #include <QtTest>
@@ -44,17 +44,27 @@ QImage styleIconImage(QStyle::StandardPixmap pixmap)
 // Runs xdotool; false when it fails or hangs. What it prints goes to output.
 bool xdotool(const QStringList &arguments, QString *output = nullptr)
 {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished();
-        return false;
-    }
+    const QByteArray printed = runTool(QStringLiteral("xdotool"), arguments, 20000);
     if (output)
-        *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        *output = QString::fromLocal8Bit(printed).trimmed();
+    return !printed.isNull();
 }
+
+// The dialog and its live preview, whose frames are counted from the start.
+struct DialogWithPreview
+{
+    QtSettings dialog;
+    AnimationWidget *preview = dialog.findChild<AnimationWidget *>();
+    QSignalSpy frames{preview, &QOpenGLWidget::frameSwapped};
+
+    // Shows the dialog and waits until the preview has drawn `count` frames.
+    bool showUntilDrawn(int count)
+    {
+        dialog.show();
+        return QTest::qWaitForWindowExposed(&dialog)
+            && QTest::qWaitFor([this, count] { return frames.count() >= count; }, 30000);
+    }
+};
 
 } // namespace
 
@@ -213,9 +223,12 @@ void TestSettings::parseBuildDate()
 
 void TestSettings::systemSentence()
 {
-    QCOMPARE(QtSettings::systemSentence(),
-             QStringLiteral("Running on ") + QSysInfo::prettyProductName()
-                 + QStringLiteral(" using %1 threads.").arg(QThread::idealThreadCount()));
+    QCOMPARE(QtSettings::systemSentence(QStringLiteral("Debian GNU/Linux 12 (bookworm)"), 8),
+             QStringLiteral("Running on Debian GNU/Linux 12 (bookworm) using 8 threads."));
+    // The dialog tells of the system it runs on.
+    QCOMPARE(
+        QtSettings::systemSentence(),
+        QtSettings::systemSentence(QSysInfo::prettyProductName(), QThread::idealThreadCount()));
 }
 
 void TestSettings::widgetTree()
@@ -346,25 +359,21 @@ void TestSettings::tuneLink()
     QVERIFY(link->openExternalLinks());
 
     const Anchor anchor = parseAnchor(link->text());
-    QCOMPARE(anchor.address, QString::fromUtf8(links::tunePage));
+    // Written out here, not taken from the dialog's own table: a wrong address there must show.
+    QCOMPARE(anchor.address, QStringLiteral("https://lumbo3.example/tune"));
     QVERIFY(anchor.address.startsWith(QStringLiteral("https://")));
     QCOMPARE(anchor.text, QStringLiteral("\u2669 \u266A Recommended tune \u266B \u266C"));
 }
 
 void TestSettings::previewAnimates()
 {
-    QtSettings dialog;
-    auto *preview = dialog.findChild<AnimationWidget *>();
-    QVERIFY(preview);
-    QSignalSpy frames(preview, &QOpenGLWidget::frameSwapped);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-
+    DialogWithPreview settings;
+    QVERIFY(settings.preview);
     // The widget's own timer keeps repainting it, and each frame shows a later moment.
-    QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 10, 30000);
-    const QImage first = preview->grabFramebuffer();
+    QVERIFY(settings.showUntilDrawn(10));
+    const QImage first = settings.preview->grabFramebuffer();
     QVERIFY(!first.isNull());
-    QTRY_VERIFY_WITH_TIMEOUT(preview->grabFramebuffer() != first, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(settings.preview->grabFramebuffer() != first, 30000);
 }
 
 // The preview is a widget drawn into the dialog's own window, with no native window of its own
@@ -372,13 +381,11 @@ void TestSettings::previewAnimates()
 // what the screen shows.
 void TestSettings::previewDrawsInTheDialogsWindow()
 {
-    QtSettings dialog;
-    auto *preview = dialog.findChild<AnimationWidget *>();
+    DialogWithPreview settings;
+    QtSettings &dialog = settings.dialog;
+    AnimationWidget *preview = settings.preview;
     QVERIFY(preview);
-    QSignalSpy frames(preview, &QOpenGLWidget::frameSwapped);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 5, 30000);
+    QVERIFY(settings.showUntilDrawn(5));
 
     QCOMPARE(preview->window(), &dialog);
     QVERIFY(!preview->testAttribute(Qt::WA_NativeWindow));
@@ -406,12 +413,12 @@ void TestSettings::previewDrawsInTheDialogsWindow()
 // Hidden, the dialog's preview stops drawing; shown again, it draws on.
 void TestSettings::previewHeldWhileHidden()
 {
-    QtSettings dialog;
-    auto *preview = dialog.findChild<AnimationWidget *>();
-    QSignalSpy frames(preview, &QOpenGLWidget::frameSwapped);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 5, 30000);
+    DialogWithPreview settings;
+    QtSettings &dialog = settings.dialog;
+    AnimationWidget *preview = settings.preview;
+    const QSignalSpy &frames = settings.frames;
+    QVERIFY(preview);
+    QVERIFY(settings.showUntilDrawn(5));
     QVERIFY(!preview->framesHeld());
 
     dialog.hide();

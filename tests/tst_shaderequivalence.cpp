@@ -9,7 +9,7 @@
 
 // The shipped fragment shader is a faster form of the reference shader,
 // tests/reference/fragment.glsl, which draws the animation step by step as described. Both are
-// drawn through the same widget at the same sizes and times, and must give the same picture: every
+// drawn through the same drawing at the same sizes and times, and must give the same picture: every
 // pixel within 2 of 255 steps, but for a few along the lines where the waves' strength has a kink,
 // and leaving out the logo's anti-aliased outline, where the two programs' screen-space derivative
 // widths may round apart.

@@ -129,14 +129,14 @@ void TestShaderLog::log()
             QRegularExpression("^Lumbo3 draws in one pass, as two passes cannot "
                                "be had: their shaders could not be built: \\S.*$"));
 
-    QtDvd widget;
-    widget.resize(96, 64);
-    QSignalSpy frames(&widget, &QOpenGLWindow::frameSwapped);
-    widget.show();
-    // A few frames: the widget goes on repainting whether its program was built or not.
+    QtDvd window;
+    window.resize(96, 64);
+    QSignalSpy frames(&window, &QOpenGLWindow::frameSwapped);
+    window.show();
+    // A few frames: the window goes on repainting whether its program was built or not.
     QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 3, 20000);
 
-    auto *program = widget.findChild<QOpenGLShaderProgram *>();
+    auto *program = window.findChild<QOpenGLShaderProgram *>();
     QVERIFY(program);
     const QFileInfo logFile(logPath());
 
@@ -149,7 +149,7 @@ void TestShaderLog::log()
         QCOMPARE(readLog(),
                  QByteArray("The shader program could not be built: its source "
                             ":/vertex.glsl could not be read.\n"));
-        QVERIFY2(isAllWhite(widget.grabFramebuffer()), "with no program the area is plain white");
+        QVERIFY2(isAllWhite(window.grabFramebuffer()), "with no program the area is plain white");
         break;
     case Bundle::NoShaderSupport:
         // The GL cannot even create a shader, and its driver says nothing: one line says so.
@@ -159,14 +159,14 @@ void TestShaderLog::log()
                  QByteArray("The shader program could not be built: this OpenGL "
                             "offers no shader programs (GLSL), and its driver gave no "
                             "report.\n"));
-        QVERIFY2(isAllWhite(widget.grabFramebuffer()), "with no program the area is plain white");
+        QVERIFY2(isAllWhite(window.grabFramebuffer()), "with no program the area is plain white");
         break;
     case Bundle::Broken:
         // The log holds the program's report, exactly, and the area shows plain white.
         QVERIFY(!program->isLinked());
         QVERIFY(!program->log().isEmpty());
         QCOMPARE(readLog(), program->log().toUtf8());
-        QVERIFY2(isAllWhite(widget.grabFramebuffer()), "with no program the area is plain white");
+        QVERIFY2(isAllWhite(window.grabFramebuffer()), "with no program the area is plain white");
         break;
     case Bundle::PassesBroken:
     case Bundle::WaveFieldBroken:
@@ -177,8 +177,8 @@ void TestShaderLog::log()
         // draws in one pass because the two could not be built; either way the picture is
         // whole.
         QVERIFY(program->isLinked());
-        QVERIFY(!isAllWhite(widget.grabFramebuffer()));
-        QVERIFY2(isStandInPicture(widget.grabFramebuffer()), "the picture is not the stand-in's");
+        QVERIFY(!isAllWhite(window.grabFramebuffer()));
+        QVERIFY2(isStandInPicture(window.grabFramebuffer()), "the picture is not the stand-in's");
         if (earlierLog.isEmpty()) {
             QVERIFY(!logFile.exists());
         } else {

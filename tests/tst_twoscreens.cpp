@@ -1,26 +1,17 @@
 #include "leavingwindows.h"
+#include "otherclient.h"
+#include "runtool.h"
 #include "saverdriver.h"
 
 #include <QtTest>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 
 namespace {
 
 using Rects = QList<QRect>;
 using Inputs = QList<QStringList>;
-
-// One xrandr change, then a full query: only a query makes the server probe its outputs again,
-// and Qt, which reads the current configuration, sees the change only after it.
-bool xrandr(const QStringList &arguments)
-{
-    return !runTool(QStringLiteral("xrandr"), arguments).isNull()
-        && !runTool(QStringLiteral("xrandr"), {QStringLiteral("--query")}).isNull();
-}
 
 // The desktop changing under the saver, one step after the other. The saver starts on the first
 // monitor alone.
@@ -129,44 +120,6 @@ private:
     int primary = 0;
 };
 
-// A window of another client, as another application on the desktop would show it. The window
-// goes with the connection.
-class OtherClient
-{
-public:
-    OtherClient()
-        : conn(xcb_connect(nullptr, nullptr))
-    { }
-    ~OtherClient() { xcb_disconnect(conn); }
-
-    // A mapped top-level window; its id in decimal, or an empty string when there is no display.
-    QString showWindow(const QRect &geometry)
-    {
-        if (xcb_connection_has_error(conn))
-            return {};
-        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
-        const xcb_window_t window = xcb_generate_id(conn);
-        xcb_create_window(conn, XCB_COPY_FROM_PARENT, window, screen->root, geometry.x(),
-                          geometry.y(), geometry.width(), geometry.height(), 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-        xcb_map_window(conn, window);
-        // A round trip: the window is mapped before anyone gives it the focus.
-        std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
-        return QString::number(window);
-    }
-
-    // The desktop's root window, in decimal.
-    QString rootWindow() const
-    {
-        if (xcb_connection_has_error(conn))
-            return {};
-        return QString::number(xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root);
-    }
-
-private:
-    xcb_connection_t *conn;
-};
-
 } // namespace
 
 // Saver mode on a desktop of two screens side by side: 800x600 at 0,0 and 640x480 at 800,0
@@ -210,8 +163,7 @@ constexpr int afterScreenNewsMs = 400;
 // Both monitors on, in the layout the display started with.
 void TestTwoScreens::init()
 {
-    QVERIFY(xrandr({"--output", "DUMMY0", "--mode", "800x600", "--pos", "0x0", "--output", "DUMMY1",
-                    "--mode", "640x480", "--right-of", "DUMMY0"}));
+    QVERIFY(restoreTwoScreens());
 }
 
 void TestTwoScreens::cleanup()
@@ -261,11 +213,11 @@ bool TestTwoScreens::send(SaverDriver &saver, const Inputs &inputs)
     if (std::any_of(inputs.begin(), inputs.end(),
                     [](const QStringList &input) { return input.contains("other"); })) {
         other = std::make_unique<OtherClient>();
-        otherWindow = other->showWindow(QRect(300, 200, 200, 100));
-        if (otherWindow.isEmpty())
+        if (!other->isOpen())
             return false;
+        otherWindow = QString::number(other->createWindow(QRect(300, 200, 200, 100)));
     }
-    const QString rootWindow = OtherClient().rootWindow();
+    const QString rootWindow = QString::number(OtherClient().root());
     for (QStringList input : inputs) {
         input.replaceInStrings(QRegularExpression("^other$"), otherWindow);
         input.replaceInStrings(QRegularExpression("^root$"), rootWindow);

@@ -1,10 +1,11 @@
 #include "framerenderer.h"
+#include "replacedonce.h"
 
 #include <QtTest>
 
 #include <memory>
 
-// The coarse grid of the two passes, where the widget's rule puts it (WavePasses), against what
+// The coarse grid of the two passes, where the drawing's rule puts it (WavePasses), against what
 // the shipped shaders do with it. Their first pass stores, instead of the waves, the pixel each
 // grid point stands for; their second reads that back bilinearly at every pixel, as it reads the
 // waves. Only when the first pass filled the grid the second reads, every point on its pixel and
@@ -13,13 +14,6 @@
 // used; the table holds the step where the rule changes it, one row of pixels either side.
 
 namespace {
-
-QByteArray replacedOnce(QByteArray source, const QByteArray &before, const QByteArray &after)
-{
-    if (source.count(before) != 1)
-        return {};
-    return source.replace(before, after);
-}
 
 // Read back farther than this from its own place, in pixels, a pixel was read from another grid
 // than the one filled. Reading between float texels, the GL is exact to far better than this.

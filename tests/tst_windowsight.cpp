@@ -1,138 +1,25 @@
 // Windows that nobody can see draw nothing, and draw on from where the animation would be once
 // they can be seen again. The saver's windows and the preview, in this process, with the test's
 // stand-in shaders, on the two-screen display (tests/with-two-screens.sh): 800x600 at 0,0 and
-// 640x480 at 800,0. Frames are counted as the widget draws them.
+// 640x480 at 800,0. Frames are counted as the window draws them.
+#include "frameprobe.h"
 #include "hosthandle.h"
+#include "otherclient.h"
 #include "qtmain.h"
 #include "qtpreview.h"
+#include "runtool.h"
 
-#include <QOpenGLShaderProgram>
 #include <QtTest>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 #include <memory>
 
 namespace {
 
-// Long enough for a busy machine; the widget looks at its window a few times a second.
+// Long enough for a busy machine; each window is looked at four times a second.
 constexpr int changeTimeoutMs = 10000;
 // A frame asked for just before the hold may still be drawn; after that, nothing.
 constexpr int strayFrameMs = 500;
 constexpr int unseenMs = 1500;
-
-struct Frame
-{
-    float iTime = 0;
-    // Bounds of the widget's clock, in ms, when the frame set "iTime".
-    qint64 atLeastMs = 0;
-    qint64 atMostMs = 0;
-};
-
-// A saver window or a preview that notes every frame it draws and the time the frame was given.
-template<typename Window> class Probed : public Window
-{
-public:
-    template<typename... Arguments>
-    explicit Probed(const QElapsedTimer &startedBefore, Arguments &&...arguments)
-        : Window(std::forward<Arguments>(arguments)...),
-          sinceBefore(startedBefore)
-    {
-        sinceAfter.start();
-    }
-
-    QVector<Frame> frames;
-
-protected:
-    void paintGL() override
-    {
-        Frame frame;
-        frame.atLeastMs = sinceAfter.elapsed();
-        Window::paintGL();
-        frame.atMostMs = sinceBefore.elapsed();
-        if (auto *program = this->template findChild<QOpenGLShaderProgram *>())
-            this->glGetUniformfv(program->programId(), program->uniformLocation("iTime"),
-                                 &frame.iTime);
-        frames.append(frame);
-    }
-
-private:
-    const QElapsedTimer &sinceBefore;
-    QElapsedTimer sinceAfter;
-};
-
-// xrandr, then a full query, after which the server has probed its outputs again.
-bool xrandr(const QStringList &arguments)
-{
-    for (const QStringList &call : {arguments, QStringList{"--query"}}) {
-        QProcess tool;
-        tool.start("xrandr", call);
-        if (!tool.waitForFinished(changeTimeoutMs) || tool.exitCode() != 0)
-            return false;
-    }
-    return true;
-}
-
-// Another client on the display: the host of a preview, a window that covers ours, and the
-// hand that unmaps and moves windows.
-class OtherClient
-{
-public:
-    OtherClient()
-        : conn(xcb_connect(nullptr, nullptr))
-    {
-        if (!xcb_connection_has_error(conn))
-            screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
-    }
-    ~OtherClient() { xcb_disconnect(conn); }
-
-    bool isOpen() const { return screen != nullptr; }
-
-    // A mapped window at `geometry` on the desktop; one that the server keeps above others when
-    // it overrides redirection, as menus and other savers' windows do.
-    xcb_window_t createWindow(const QRect &geometry, bool overrideRedirect = false)
-    {
-        const xcb_window_t id = xcb_generate_id(conn);
-        const uint32_t values[] = {screen->black_pixel, overrideRedirect ? 1u : 0u};
-        xcb_create_window(conn, XCB_COPY_FROM_PARENT, id, screen->root, geometry.x(), geometry.y(),
-                          geometry.width(), geometry.height(), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
-                          values);
-        xcb_map_window(conn, id);
-        sync();
-        return id;
-    }
-
-    void destroy(xcb_window_t window)
-    {
-        xcb_destroy_window(conn, window);
-        sync();
-    }
-
-    void setMapped(xcb_window_t window, bool mapped)
-    {
-        if (mapped)
-            xcb_map_window(conn, window);
-        else
-            xcb_unmap_window(conn, window);
-        sync();
-    }
-
-    void move(xcb_window_t window, const QPoint &place)
-    {
-        const uint32_t values[] = {uint32_t(place.x()), uint32_t(place.y())};
-        xcb_configure_window(conn, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-        sync();
-    }
-
-private:
-    // A round trip, so that every request so far has reached the server.
-    void sync() { std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr)); }
-
-    xcb_connection_t *conn;
-    xcb_screen_t *screen = nullptr;
-};
 
 enum class Kind { SaverWindow, Preview };
 
@@ -169,6 +56,8 @@ private:
     // Puts the window (the saver window itself, or the preview's host) out of sight or back.
     void setUnseen(Unseen how, bool unseen, xcb_window_t window, const QRect &geometry);
 
+    // The host of a preview, a window that covers ours, and the hand that unmaps and moves
+    // windows.
     OtherClient other;
     QVector<xcb_window_t> windows; // the other client's, gone after each test
     xcb_window_t cover = 0;
@@ -182,8 +71,7 @@ void TestWindowSight::initTestCase()
 // Both outputs on, in the layout the display started with.
 void TestWindowSight::init()
 {
-    QVERIFY(xrandr({"--output", "DUMMY0", "--mode", "800x600", "--pos", "0x0", "--output", "DUMMY1",
-                    "--mode", "640x480", "--right-of", "DUMMY0"}));
+    QVERIFY(restoreTwoScreens());
 }
 
 void TestWindowSight::cleanup()
@@ -208,7 +96,7 @@ void TestWindowSight::setUnseen(Unseen how, bool unseen, xcb_window_t window, co
             const QRect part = how == Unseen::FullyCovered
                 ? geometry.adjusted(-10, -10, 10, 10)
                 : QRect(geometry.topLeft(), geometry.size() / 2);
-            cover = other.createWindow(part, true);
+            cover = other.createWindowAbove(part);
             windows.append(cover);
         } else {
             windows.removeOne(cover);
@@ -276,10 +164,10 @@ void TestWindowSight::holdsUnseen()
     QElapsedTimer sinceBefore;
     sinceBefore.start();
     std::unique_ptr<QtDvd> window;
-    QVector<Frame> *frames = nullptr;
+    QVector<ProbedFrame> *frames = nullptr;
     xcb_window_t changed = 0; // the window that goes out of sight
     if (kind == Kind::SaverWindow) {
-        auto saver = std::make_unique<Probed<QtMain>>(sinceBefore, nullptr);
+        auto saver = std::make_unique<FrameProbe<QtMain>>(sinceBefore, nullptr);
         saver->setGeometry(geometry);
         saver->show();
         frames = &saver->frames;
@@ -288,7 +176,7 @@ void TestWindowSight::holdsUnseen()
     } else {
         const xcb_window_t host = other.createWindow(geometry);
         windows.append(host);
-        auto preview = std::make_unique<Probed<QtPreview>>(
+        auto preview = std::make_unique<FrameProbe<QtPreview>>(
             sinceBefore, HostHandle(QString::number(host)), nullptr);
         QVERIFY(preview->isInsideHost());
         preview->show();
@@ -317,7 +205,7 @@ void TestWindowSight::holdsUnseen()
     QTRY_VERIFY_WITH_TIMEOUT(frames->size() >= whileUnseen + 3, changeTimeoutMs);
     // The clock ran on while nothing was drawn: the first frame after is at the time it would
     // have shown, not where the last one before stopped.
-    const Frame &resumed = frames->at(whileUnseen);
+    const ProbedFrame &resumed = frames->at(whileUnseen);
     const qint64 shownMs = qRound64(double(resumed.iTime) * 2000.0);
     QVERIFY2(shownMs >= resumed.atLeastMs - 1 && shownMs <= resumed.atMostMs + 1,
              qPrintable(QStringLiteral("iTime %1 ms, clock between %2 and %3 ms")

@@ -98,7 +98,7 @@ int main(int argc, char *argv[])
     wallClock.start();
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Times frames of a fragment shader through the saver's render widget."));
+        QStringLiteral("Times frames of a fragment shader through the saver's own drawing."));
     parser.addHelpOption();
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Frame size."),
                                         QStringLiteral("WxH"), QStringLiteral("1920x1080"));
@@ -165,7 +165,7 @@ int main(int argc, char *argv[])
              asShipped ? FrameRenderer::Passes::WhereAvailable : FrameRenderer::Passes::One});
     }
 
-    // Each widget builds its programs when it draws its first frame; that frame, untimed, also
+    // Each renderer builds its programs when it draws its first frame; that frame, untimed, also
     // lets the GL driver compile the shaders for real.
     std::vector<std::unique_ptr<FrameRenderer>> views;
     std::vector<Marks> marks(shaders.size());

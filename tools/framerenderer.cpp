@@ -59,6 +59,17 @@ bool FrameRenderer::shadersLinked() const
                        [](const QOpenGLShaderProgram *program) { return program->isLinked(); });
 }
 
+QImage FrameRenderer::renderWith(const QByteArray &vertex, const QByteArray &fragment,
+                                 const QSize &size, double iTime, Passes passes)
+{
+    if (vertex.isEmpty() || fragment.isEmpty())
+        return {};
+    FrameRenderer renderer;
+    renderer.useShaderSources(vertex, fragment, passes);
+    const QImage frame = renderer.render(size, iTime);
+    return renderer.shadersLinked() ? frame : QImage();
+}
+
 QByteArray FrameRenderer::shippedSource(const QString &path)
 {
     QFile file(path);

@@ -43,6 +43,12 @@ public:
     // The passes a frame is drawn in; see AnimationDrawing.
     int passCount() const { return drawing.passCount(); }
 
+    // One frame drawn by a renderer of its own with these shaders; a null image when a source is
+    // empty (a cut of a shader's text that failed) or the shaders do not build.
+    static QImage renderWith(const QByteArray &vertex, const QByteArray &fragment,
+                             const QSize &size, double iTime,
+                             Passes passes = Passes::WhereAvailable);
+
     // A shader source of the program's own bundle, such as ":/fragment.glsl"; empty when the
     // bundle is not linked in.
     static QByteArray shippedSource(const QString &path);

@@ -17,6 +17,7 @@
 // Run it on a display of the size to measure, e.g. tests/with-display.sh (1920x1080).
 
 #include "devicepixels.h"
+#include "otherclient.h"
 #include "qtmain.h"
 
 #include <QApplication>
@@ -35,8 +36,6 @@
 #include <QScreen>
 #include <QSharedPointer>
 #include <QTimer>
-
-#include <xcb/xcb.h>
 
 #include <unistd.h>
 
@@ -147,32 +146,6 @@ private:
     QByteArray fragment;
     QOpenGLShaderProgram program;
     QElapsedTimer clock;
-};
-
-// A window of another client over the whole screen, kept above by overriding redirection; it goes
-// with the connection.
-class Cover
-{
-public:
-    Cover()
-        : conn(xcb_connect(nullptr, nullptr))
-    {
-        if (xcb_connection_has_error(conn))
-            return;
-        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
-        const xcb_window_t window = xcb_generate_id(conn);
-        const uint32_t values[] = {screen->black_pixel, 1};
-        xcb_create_window(conn, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0,
-                          screen->width_in_pixels, screen->height_in_pixels, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-        xcb_map_window(conn, window);
-        xcb_flush(conn);
-    }
-    ~Cover() { xcb_disconnect(conn); }
-
-private:
-    xcb_connection_t *conn;
 };
 
 int runXrandr(const QStringList &arguments, QByteArray *output = nullptr)
@@ -321,13 +294,16 @@ int main(int argc, char *argv[])
 
     // The windows look at their sight a few times a second: a second after they went out of
     // sight, nothing is left over from before.
-    std::unique_ptr<Cover> cover;
+    std::unique_ptr<OtherClient> cover;
     std::unique_ptr<OutputsOff> outputsOff;
     const int hideMs = unseen.isEmpty() ? 0 : 1000;
     QTimer::singleShot(warmup * 1000, &app, [&] {
-        if (unseen == QLatin1String("covered"))
-            cover = std::make_unique<Cover>();
-        else if (unseen == QLatin1String("outputs-off"))
+        // A window of another client over the whole screen, kept above; it goes with the client.
+        if (unseen == QLatin1String("covered")) {
+            cover = std::make_unique<OtherClient>();
+            if (cover->isOpen())
+                cover->createWindowAbove(cover->desktop());
+        } else if (unseen == QLatin1String("outputs-off"))
             outputsOff = std::make_unique<OutputsOff>();
     });
     QTimer::singleShot(warmup * 1000 + hideMs, &app, [&] {

@@ -14,10 +14,7 @@ source "$tests/wayland/headless-sway.sh"
 
 if [ "${1:-}" != --as-session ]; then
     [ $# -ge 1 ] || { echo "usage: $0 LUMBO3 [SECONDS [SIZE [OUTPUTS]]]" >&2; exit 2; }
-    work=$(mktemp -d /tmp/lumbo3-sway-cpu.XXXXXX)
-    chmod 755 "$work"
-    user=
-    trap 'remove_ordinary_user; rm -rf "$work"' EXIT
+    make_work_folder sway-cpu
     # The tool and its helpers, laid out as in the source tree, where the user can read them.
     mkdir -p "$work/tree/tools" "$work/tree/tests/package" "$work/tree/tests/wayland"
     cp "$1" "$work/tree/Lumbo3"

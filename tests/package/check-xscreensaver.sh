@@ -16,16 +16,7 @@ for tool in xwininfo xprop; do need "$tool" x11-utils; done
 need import imagemagick
 need Xvfb xvfb
 
-work=$(mktemp -d /tmp/lumbo3-xscreensaver.XXXXXX)
-chmod 755 "$work"
-user=
-cleanup() {
-    status=$?
-    remove_ordinary_user
-    rm -rf "$work"
-    exit "$status"
-}
-trap cleanup EXIT
+make_work_folder xscreensaver
 
 cmake --install "$build" --prefix "$work/usr" >"$work/install.log" \
     || { cat "$work/install.log"; fail "cmake --install failed"; }

@@ -98,6 +98,23 @@ skip_without_overlay() {
     fi
 }
 
+# make_work_folder NAME: makes `work`, a folder /tmp/lumbo3-NAME.XXXXXX that every user can read,
+# for a test that runs as an ordinary user (make_ordinary_user); when the script ends, the folder
+# goes, with the user if one was made.
+make_work_folder() {
+    work=$(mktemp -d "/tmp/lumbo3-$1.XXXXXX")
+    chmod 755 "$work"
+    user=
+    trap remove_work_folder EXIT
+}
+
+remove_work_folder() {
+    local status=$?
+    remove_ordinary_user
+    rm -rf "$work"
+    exit "$status"
+}
+
 # make_ordinary_user WORK WHY: as root, creates an ordinary user for the test, with its home in
 # WORK/home, and sets `user` to its name (remove_ordinary_user takes it away again); skips the
 # test (exit 77) with WHY when no user can be created. As any other user, makes WORK/home and

@@ -16,16 +16,7 @@ need wl-paste wl-clipboard
 need jq jq
 need convert imagemagick
 
-work=$(mktemp -d /tmp/lumbo3-sway.XXXXXX)
-chmod 755 "$work"
-user=
-cleanup() {
-    status=$?
-    remove_ordinary_user
-    rm -rf "$work"
-    exit "$status"
-}
-trap cleanup EXIT
+make_work_folder sway
 
 mkdir "$work/bin"
 cp "$1" "$work/bin/Lumbo3"

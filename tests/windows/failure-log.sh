@@ -8,44 +8,20 @@
 # where none can be had. Needs an X display without OpenGL:
 #   LUMBO_XVFB_OPTIONS="-extension GLX" with-display.sh failure-log.sh Lumbo3.scr
 set -euo pipefail
-skip=77
+source "$(dirname "$(readlink -f "$0")")/private-prefix.sh"
 saver=$(realpath "$1")
 # A start under wine on a busy machine takes seconds.
 startTimeout=120
 
-if [ -z "${LUMBO_IN_NAMESPACE:-}" ]; then
-    if ! unshare -m --propagation private true 2>/dev/null; then
-        echo "skipped: no mount namespace here (needs root or user namespaces)"
-        exit "$skip"
-    fi
-    exec env LUMBO_IN_NAMESPACE=1 unshare -m --propagation private bash "$0" "$@"
-fi
-
-WINEPREFIX=$(mktemp -d)
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+enter_mount_namespace "$@"
+make_wine_prefix
 running=
-# The server goes first: it holds files of the system folder open.
-cleanUp() {
-    [ -n "$running" ] && kill "$running" 2>/dev/null
-    timeout 30 wineserver -k 2>/dev/null || true
-    timeout 30 wineserver -w 2>/dev/null || true
-    umount "$system" 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
-}
-trap cleanUp EXIT
-system=$WINEPREFIX/drive_c/windows/system32
-timeout 30 wineserver -p30
-timeout 300 wineboot --init >/dev/null 2>&1
+trap '[ -n "$running" ] && kill "$running" 2>/dev/null; remove_wine_prefix' EXIT
 cp "$saver" "$system/Lumbo3.scr"
 localAppData=$(timeout 60 wine cmd /c echo '%LOCALAPPDATA%' | tr -d '\r')
 localLog=$(timeout 60 winepath -u "$localAppData\\Lumbo3\\Lumbo2.log")
 besideLog=$system/Lumbo2.log
 echo "local application data: $localAppData"
-
-failed=0
-check() { # CONDITION-EXIT-CODE MESSAGE
-    if [ "$1" -eq 0 ]; then echo "PASS: $2"; else echo "FAIL: $2"; failed=1; fi
-}
 
 # run_saver LOG: runs the saver until the log appears at LOG, then ends it.
 run_saver() {
@@ -61,16 +37,13 @@ run_saver() {
     running=
 }
 
-mount --bind "$system" "$system" && mount -o remount,bind,ro "$system" \
-    || { echo "skipped: the system folder cannot be made read-only here"; exit "$skip"; }
+system_read_only || { echo "skipped: the system folder cannot be made read-only here"; exit "$skip"; }
 run_saver "$localLog"
 check "$(grep -q '^no OpenGL context' "$localLog" 2>/dev/null; echo $?)" \
     "with the system folder read-only, the log in the local application data: $(cat "$localLog" 2>&1)"
 check "$([ ! -e "$besideLog" ]; echo $?)" "no log in the system folder"
 
-# The server holds files of the system folder open.
-timeout 30 wineserver -k 2>/dev/null || true
-timeout 30 wineserver -w 2>/dev/null || true
+stop_wine_server
 umount "$system"
 rm -rf "$(dirname "$localLog")"
 run_saver "$besideLog"

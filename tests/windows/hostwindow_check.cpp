@@ -8,6 +8,7 @@
 // saver's own: a top-level popup that belongs to no one until it is adopted.
 
 #include "hostwindow.h"
+#include "probechecks.h"
 
 #include <windows.h>
 
@@ -16,16 +17,6 @@
 #include <string>
 
 namespace {
-
-int failures = 0;
-
-void check(bool passed, const std::string &what)
-{
-    std::printf("%s: %s\n", passed ? "PASS" : "FAIL", what.c_str());
-    std::fflush(stdout);
-    if (!passed)
-        ++failures;
-}
 
 // The host hands its handle over as decimal text; the layer gets what that text reads as.
 std::int64_t handleOf(HWND window)
@@ -188,6 +179,5 @@ int main()
           "a refused window stays a top-level pop-up");
     DestroyWindow(orphan);
 
-    std::printf("%d check(s) failed\n", failures);
-    return failures;
+    return checksSummary();
 }

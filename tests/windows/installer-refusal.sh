@@ -7,40 +7,15 @@
 # mount namespace can be had. Needs an X display.
 #   installer-refusal.sh SETUP.exe
 set -euo pipefail
-skip=77
+source "$(dirname "$(readlink -f "$0")")/private-prefix.sh"
 installer=$(realpath "$1")
 
-if [ -z "${LUMBO_IN_NAMESPACE:-}" ]; then
-    if ! unshare -m --propagation private true 2>/dev/null; then
-        echo "skipped: no mount namespace here (needs root or user namespaces)"
-        exit "$skip"
-    fi
-    exec env LUMBO_IN_NAMESPACE=1 unshare -m --propagation private bash "$0" "$@"
-fi
-
-WINEPREFIX=$(mktemp -d)
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
-# The server goes first: it holds files of the system folder open.
-cleanUp() {
-    timeout 30 wineserver -k 2>/dev/null || true
-    timeout 30 wineserver -w 2>/dev/null || true
-    umount "$system" 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
-}
-trap cleanUp EXIT
-system=$WINEPREFIX/drive_c/windows/system32
+enter_mount_namespace "$@"
+make_wine_prefix
 uninstallKey='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumbo3'
-timeout 30 wineserver -p30
-timeout 300 wineboot --init >/dev/null 2>&1
-
-readOnly() { mount --bind "$system" "$system" && mount -o remount,bind,ro "$system"; }
-failed=0
-check() { # CONDITION-EXIT-CODE MESSAGE
-    if [ "$1" -eq 0 ]; then echo "PASS: $2"; else echo "FAIL: $2"; failed=1; fi
-}
 registered() { timeout 60 wine reg query "$uninstallKey" /v DisplayName >/dev/null 2>&1; }
 
-readOnly || { echo "skipped: the system folder cannot be made read-only here"; exit "$skip"; }
+system_read_only || { echo "skipped: the system folder cannot be made read-only here"; exit "$skip"; }
 set +e
 timeout 120 wine "$installer" /S
 status=$?
@@ -53,7 +28,7 @@ check "$([ ! -e "$WINEPREFIX/drive_c/Program Files/Lumbo3" ]; echo $?)" "no unin
 umount "$system"
 timeout 120 wine "$installer" /S
 check "$([ -e "$system/Lumbo3.scr" ]; echo $?)" "installed with the rights"
-readOnly
+system_read_only
 # In place (_?=), so that it has ended when wine returns, rather than a copy it hands over to.
 timeout 120 wine 'C:\Program Files\Lumbo3\uninstall.exe' /S '_?=C:\Program Files\Lumbo3' || true
 check "$([ -e "$system/Lumbo3.scr" ]; echo $?)" "Lumbo3.scr still in the system folder"

@@ -36,6 +36,8 @@
 //       Opens FILE as a program that reads it does, letting others read it but not delete it,
 //       says "holding" on standard output and keeps it open until it is ended.
 
+#include "probechecks.h"
+
 // The power-setting GUIDs are defined here, not only declared.
 #include <initguid.h>
 #include <windows.h>
@@ -49,16 +51,6 @@
 #include <vector>
 
 namespace {
-
-int failures = 0;
-
-void check(bool passed, const std::string &what)
-{
-    std::printf("%s: %s\n", passed ? "PASS" : "FAIL", what.c_str());
-    std::fflush(stdout);
-    if (!passed)
-        ++failures;
-}
 
 // Starts PROGRAM in preview mode for HOST, as the system's screen-saver page does: the handle in
 // decimal after /p. On failure, FAILURE says what was tried and why it failed.
@@ -223,7 +215,7 @@ int runPreview(const std::string &kind, const char *program, const std::string &
     pumpUntil(200);
     check(host != nullptr, kind + ": host window created");
     if (!host)
-        return failures;
+        return failedChecks();
     RECT hostClient{};
     GetClientRect(host, &hostClient);
     RECT hostWindow{};
@@ -236,7 +228,7 @@ int runPreview(const std::string &kind, const char *program, const std::string &
     std::string failure;
     if (!startWithHandle(program, form, host, process, failure)) {
         check(false, kind + ": " + failure);
-        return failures;
+        return failedChecks();
     }
     CloseHandle(process.hThread);
 
@@ -263,8 +255,8 @@ int runPreview(const std::string &kind, const char *program, const std::string &
         }
     }
     check(adopted != nullptr, kind + ": the saver's window shows as a child of the host");
-    // Long enough for anything the saver does after its first show (its 1000 ms timer included)
-    // to take effect.
+    // Long enough for anything the saver does after its first show (many of its 100 ms looks at
+    // its host included) to take effect.
     if (adopted && !pumpUntil(2000, process.hProcess))
         noteTopLevels();
 
@@ -315,8 +307,7 @@ int runPreview(const std::string &kind, const char *program, const std::string &
     if (page)
         DestroyWindow(page);
     pumpUntil(100);
-    std::printf("%d check(s) failed\n", failures);
-    return failures;
+    return checksSummary();
 }
 
 struct OtherDesktop
@@ -360,13 +351,13 @@ int runRefusedPreview(const char *program)
     check(other.window != nullptr && IsWindow(other.window),
           "refused: a host window on another desktop " + other.failure);
     if (!other.window)
-        return failures;
+        return failedChecks();
 
     PROCESS_INFORMATION process{};
     std::string failure;
     if (!startWithHandle(program, "/p", other.window, process, failure)) {
         check(false, "refused: " + failure);
-        return failures;
+        return failedChecks();
     }
     CloseHandle(process.hThread);
 
@@ -388,10 +379,8 @@ int runRefusedPreview(const char *program)
     if (!ended)
         TerminateProcess(process.hProcess, 99);
     CloseHandle(process.hProcess);
-    std::printf("%d check(s) failed\n", failures);
-    std::fflush(stdout);
     // The other desktop's thread still waits for messages: end the whole probe here.
-    ExitProcess(UINT(failures));
+    ExitProcess(UINT(checksSummary()));
 }
 
 int runOwnedSettings(const char *program)
@@ -404,12 +393,12 @@ int runOwnedSettings(const char *program)
     pumpUntil(200);
     check(owner != nullptr, "settings: owner window created");
     if (!owner)
-        return failures;
+        return failedChecks();
     PROCESS_INFORMATION process{};
     std::string failure;
     if (!startWithHandle(program, "/c:", owner, process, failure)) {
         check(false, "settings: " + failure);
-        return failures;
+        return failedChecks();
     }
     CloseHandle(process.hThread);
 
@@ -454,8 +443,7 @@ int runOwnedSettings(const char *program)
         TerminateProcess(process.hProcess, 99);
     CloseHandle(process.hProcess);
     DestroyWindow(owner);
-    std::printf("%d check(s) failed\n", failures);
-    return failures;
+    return checksSummary();
 }
 
 struct SaverWindows

@@ -141,13 +141,9 @@ void TestWinInstaller::installAndUninstall()
 {
     QFETCH(QString, saverChosenSince);
     const QString installedFile = QDir(wine.systemFolder()).filePath(QStringLiteral("Lumbo3.scr"));
-
-    int exitCode = -1;
-    QByteArray output;
-    QString error;
-    QVERIFY2(wine.runWindows(installer, {QStringLiteral("/S")}, &exitCode, &output, &error),
-             qPrintable(error));
-    QCOMPARE(exitCode, 0);
+    install();
+    if (QTest::currentTestFailed())
+        return;
 
     QFile installed(installedFile);
     QVERIFY2(installed.open(QIODevice::ReadOnly), "no Lumbo3.scr in the system folder");
@@ -173,6 +169,9 @@ void TestWinInstaller::installAndUninstall()
         setRegistryValue(desktopKey, QStringLiteral("SCRNSAVE.EXE"), saverChosenSince);
 
     const QString uninstaller = uninstallString.mid(1, uninstallString.size() - 2);
+    int exitCode = -1;
+    QByteArray output;
+    QString error;
     QVERIFY2(wine.runWindows(uninstaller, {QStringLiteral("/S")}, &exitCode, &output, &error),
              qPrintable(error));
     QCOMPARE(exitCode, 0);

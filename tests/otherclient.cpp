@@ -1,0 +1,222 @@
+#include "otherclient.h"
+
+#include <QElapsedTimer>
+
+#include <poll.h>
+
+#include <cstdlib>
+
+OtherClient::OtherClient()
+    : conn(xcb_connect(nullptr, nullptr))
+{
+    if (!xcb_connection_has_error(conn))
+        screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+}
+
+OtherClient::~OtherClient()
+{
+    xcb_disconnect(conn);
+}
+
+xcb_window_t OtherClient::root() const
+{
+    return screen ? screen->root : 0;
+}
+
+QRect OtherClient::desktop() const
+{
+    return screen ? QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels) : QRect();
+}
+
+xcb_window_t OtherClient::newId()
+{
+    return xcb_generate_id(conn);
+}
+
+xcb_window_t OtherClient::create(const QRect &geometry, xcb_window_t id, uint16_t windowClass,
+                                 uint32_t valueMask, const uint32_t *values)
+{
+    if (!id)
+        id = newId();
+    const xcb_visualid_t visual
+        = windowClass == XCB_WINDOW_CLASS_INPUT_ONLY ? XCB_COPY_FROM_PARENT : screen->root_visual;
+    xcb_create_window(conn, XCB_COPY_FROM_PARENT, id, screen->root, geometry.x(), geometry.y(),
+                      geometry.width(), geometry.height(), 0, windowClass, visual, valueMask,
+                      values);
+    xcb_map_window(conn, id);
+    sync();
+    return id;
+}
+
+xcb_window_t OtherClient::createWindow(const QRect &geometry, QRgb background, xcb_window_t id)
+{
+    const uint32_t values[] = {background & 0xffffff};
+    return create(geometry, id, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_CW_BACK_PIXEL, values);
+}
+
+xcb_window_t OtherClient::createWindowAbove(const QRect &geometry)
+{
+    const uint32_t values[] = {screen->black_pixel, 1};
+    return create(geometry, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                  XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+}
+
+xcb_window_t OtherClient::createInputOnlyWindow(const QRect &geometry)
+{
+    return create(geometry, 0, XCB_WINDOW_CLASS_INPUT_ONLY, 0, nullptr);
+}
+
+void OtherClient::destroy(xcb_window_t window)
+{
+    xcb_destroy_window(conn, window);
+    sync();
+}
+
+void OtherClient::setMapped(xcb_window_t window, bool mapped)
+{
+    if (mapped)
+        xcb_map_window(conn, window);
+    else
+        xcb_unmap_window(conn, window);
+    sync();
+}
+
+void OtherClient::move(xcb_window_t window, const QPoint &place)
+{
+    const uint32_t values[] = {uint32_t(place.x()), uint32_t(place.y())};
+    xcb_configure_window(conn, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    sync();
+}
+
+void OtherClient::resize(xcb_window_t window, const QSize &size)
+{
+    const uint32_t values[] = {uint32_t(size.width()), uint32_t(size.height())};
+    xcb_configure_window(conn, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    sync();
+}
+
+void OtherClient::setDesktopBackground(QRgb colour)
+{
+    const uint32_t values[] = {colour & 0xffffff};
+    xcb_change_window_attributes(conn, screen->root, XCB_CW_BACK_PIXEL, values);
+    xcb_clear_area(conn, 0, screen->root, 0, 0, 0, 0);
+    sync();
+}
+
+QVector<xcb_window_t> OtherClient::children(xcb_window_t window)
+{
+    QVector<xcb_window_t> result;
+    xcb_query_tree_reply_t *tree
+        = xcb_query_tree_reply(conn, xcb_query_tree(conn, window), nullptr);
+    if (!tree)
+        return result;
+    const xcb_window_t *ids = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+        result.append(ids[i]);
+    std::free(tree);
+    return result;
+}
+
+QRect OtherClient::geometry(xcb_window_t window)
+{
+    xcb_get_geometry_reply_t *reply
+        = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
+    if (!reply)
+        return {};
+    const QRect rect(reply->x, reply->y, reply->width, reply->height);
+    std::free(reply);
+    return rect;
+}
+
+QRect OtherClient::geometryOnDesktop(xcb_window_t window)
+{
+    xcb_get_geometry_reply_t *geometry
+        = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
+    xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
+        conn, xcb_translate_coordinates(conn, window, screen->root, 0, 0), nullptr);
+    QRect rect;
+    if (geometry && origin)
+        rect = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    std::free(geometry);
+    std::free(origin);
+    return rect;
+}
+
+bool OtherClient::isViewable(xcb_window_t window)
+{
+    xcb_get_window_attributes_reply_t *reply
+        = xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, window), nullptr);
+    const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(reply);
+    return viewable;
+}
+
+void OtherClient::watchDesktop()
+{
+    const uint32_t values[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    xcb_change_window_attributes(conn, screen->root, XCB_CW_EVENT_MASK, values);
+    sync();
+    takeMappedOnDesktop();
+}
+
+bool OtherClient::isOthers(xcb_window_t window) const
+{
+    const xcb_setup_t *setup = xcb_get_setup(conn);
+    return (window & ~setup->resource_id_mask) != setup->resource_id_base;
+}
+
+QVector<xcb_window_t> OtherClient::takeMappedOnDesktop()
+{
+    sync();
+    QVector<xcb_window_t> mapped;
+    while (xcb_generic_event_t *event = xcb_poll_for_event(conn)) {
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
+            if (map->event == screen->root && isOthers(map->window))
+                mapped.append(map->window);
+        }
+        std::free(event);
+    }
+    return mapped;
+}
+
+// Waits on the connection itself, so as to hear of the window at once.
+xcb_window_t OtherClient::waitForWindowCreated(int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    pollfd connection{xcb_get_file_descriptor(conn), POLLIN, 0};
+    while (clock.elapsed() < timeoutMs) {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(conn)) {
+            xcb_window_t found = 0;
+            if ((event->response_type & 0x7f) == XCB_CREATE_NOTIFY) {
+                const auto *create = reinterpret_cast<xcb_create_notify_event_t *>(event);
+                if (create->parent == screen->root && isOthers(create->window) && create->width > 8
+                    && create->height > 8)
+                    found = create->window;
+            }
+            std::free(event);
+            if (found)
+                return found;
+        }
+        poll(&connection, 1, int(qMax<qint64>(1, timeoutMs - clock.elapsed())));
+    }
+    return 0;
+}
+
+bool OtherClient::destroyBeforeTakingIn(xcb_window_t host)
+{
+    xcb_grab_server(conn);
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(conn, xcb_query_tree(conn, host), nullptr);
+    const bool takenIn = tree && tree->children_len > 0;
+    std::free(tree);
+    xcb_destroy_window(conn, host);
+    xcb_ungrab_server(conn);
+    sync();
+    return !takenIn;
+}
+
+void OtherClient::sync()
+{
+    std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+}
