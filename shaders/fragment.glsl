@@ -17,17 +17,17 @@ precision mediump float;
 
 uniform float iWidth;  // W, the drawing area's width in pixels
 uniform float iHeight; // H, its height in pixels
-uniform float iTime;   // half the seconds since the widget was made
+uniform float iTime;   // half the seconds since the animation started
 // iTime less whole periods of the logo's motion, per axis (x across, y up and down), which leave
-// the picture as it is. The widget works it out in double precision, so that the logo's place on
+// the picture as it is. The program works it out in double precision, so that the logo's place on
 // its path stays exact however long the saver runs; in single precision the time alone would,
 // after a quarter of an hour, no longer say which contact came before which.
 uniform vec2 iPeriodicTime;
 
 // ---- Constants ------------------------------------------------------------------------------
 
-// The motion. Its constants come from the widget, defined before this source, from the same place
-// as the widget's own copy of the path (render/logopath.h): the two cannot drift apart.
+// The motion. Its constants come from the program, defined before this source, from the same place
+// as the program's own copy of the path (render/logopath.h): the two cannot drift apart.
 const vec2 directionWeights = vec2(MOTION_DIRECTION_WEIGHT_X, MOTION_DIRECTION_WEIGHT_Y);
 const float speedDivisor = MOTION_SPEED_DIVISOR; // screen units travelled = iTime / 1.5
 const float logoScale = MOTION_LOGO_SCALE;       // screen units per logo unit
@@ -70,7 +70,7 @@ const float specularGain = 5.0;
 const float alphaScale = 0.3;
 
 // The logo.
-// Logo units from its centre: its shapes, and a margin. The widget draws the logo within them.
+// Logo units from its centre: its shapes, and a margin. The program draws the logo within them.
 const vec2 logoReach = vec2(MOTION_LOGO_REACH_X, MOTION_LOGO_REACH_Y);
 const float logoFarAway = 1000.0;       // logo units: an edge nowhere near
 
@@ -466,7 +466,7 @@ vec3 gammaCorrected(vec3 colour)
 // contour. Its shapes are worked out only near it: for whole 2 x 2 groups of pixels, the groups
 // across which the derivative width is taken, so that it is exact wherever the logo shows.
 // Elsewhere the edge is far away and the same for the whole group, which leaves no coverage. The
-// surface pass is also built without the logo; the widget then draws the logo's surroundings
+// surface pass is also built without the logo; the program then draws the logo's surroundings
 // again with it.
 float logoCoverage(vec2 p)
 {
@@ -520,18 +520,18 @@ vec2 pixelPosition()
 //
 // Everything the waves give a pixel changes slowly across the screen: fronts 0.7 screen units
 // wide, two waves per unit, features a quarter of the screen across. Where the GL offers float
-// render targets, the widget therefore draws in two passes. The first works the waves out on a
+// render targets, the program therefore draws in two passes. The first works the waves out on a
 // grid of every n-th pixel on each axis (n grows with the drawing's height), one texel per grid
 // point, the texel's centre on the pixel's centre, and the grid reaching the last row and column
 // of pixels or past them. The second draws every pixel: the waves read bilinearly from the grid,
 // the light and the gamma per pixel. It is built twice: without the logo for the whole screen, and
-// with it for the box around the logo, which the widget draws again under the scissor (the logo's
+// with it for the box around the logo, which the program draws again under the scissor (the logo's
 // shapes would otherwise cost every pixel, as a software GL skips no branch). Only next to a
 // contact's spot on the screen edge, where the distance to the contact comes to a point that no
-// interpolation can follow, are the waves worked out again: the widget draws those few pixels
+// interpolation can follow, are the waves worked out again: the program draws those few pixels
 // once more in one pass.
 
-// The grid, handed to both passes by the widget, which works it out from the drawing's size
+// The grid, handed to both passes by the program, which works it out from the drawing's size
 // (render/wavepasses.cpp) and makes the targets to match: the grid the first pass fills is the one
 // the second reads.
 uniform float iWaveGridStep; // pixels between grid points, on each axis
@@ -559,7 +559,7 @@ uniform sampler2D iWaveField; // the first pass's height and rise
 uniform sampler2D iWaveTint;  // ... and tint
 
 // The second pass: every pixel, with the waves read bilinearly from the grid; with the logo only
-// where the widget draws its box. The widget then draws the few pixels around each contact's spot
+// where the program draws its box. The program then draws the few pixels around each contact's spot
 // again in one pass, where the distance to the contact comes to a tip that the grid cannot
 // follow.
 void main()
