@@ -7,18 +7,17 @@
 #include "ownedwindow.h"
 #include "platformrule.h"
 #include "platformstart.h"
-#include "printable.h"
 #include "qtdvd.h"
 #include "qtplain.h"
 #include "qtpreview.h"
 #include "qtsettings.h"
 #include "saverwindows.h"
+#include "say.h"
 #include "waylanddesktop.h"
 
 #include <QApplication>
 #include <QScreen>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -29,13 +28,6 @@ QStringList argumentList(int argc, char **argv)
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     return arguments;
-}
-
-// One line on standard error after the program's name; outside text in it is made printable.
-void say(const QString &text)
-{
-    std::fprintf(stderr, "%s: %s\n", qPrintable(printable(QCoreApplication::applicationName())),
-                 qPrintable(printable(text)));
 }
 
 // One full-screen window per screen, following the screens as they come, go and change.

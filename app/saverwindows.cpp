@@ -6,6 +6,7 @@
 #include "qtmain.h"
 #include "qtplain.h"
 #include "saverinput.h"
+#include "stackingorder.h"
 #include "waylanddesktop.h"
 
 #include <QCoreApplication>
@@ -26,8 +27,10 @@ SaverWindows::SaverWindows()
     for (QScreen *screen : QGuiApplication::screens())
         cover(screen);
 
-    connect(qGuiApp, &QGuiApplication::screenAdded, this,
-            [this](QScreen *screen) { showCover(cover(screen)); });
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
+        showCover(cover(screen));
+        inputHold.follow(covers.front().window.get());
+    });
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &SaverWindows::uncover);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             &SaverWindows::followApplicationState);
@@ -41,6 +44,15 @@ void SaverWindows::showAll()
 {
     for (const Cover &cover : covers)
         showCover(cover.window.get());
+    inputHold.follow(covers.empty() ? nullptr : covers.front().window.get());
+}
+
+QList<QWindow *> SaverWindows::windows() const
+{
+    QList<QWindow *> shown;
+    for (const Cover &cover : covers)
+        shown.append(cover.window.get());
+    return shown;
 }
 
 // On Wayland a window cannot take the focus itself (showFullScreen() would ask to, and Qt says
@@ -65,7 +77,7 @@ void SaverWindows::hideAll()
 
 QWindow *SaverWindows::createWindow()
 {
-    return animationOrPlain<QWindow>(
+    QWindow *window = animationOrPlain<QWindow>(
         [] { return new QtMain(nullptr); },
         [] {
             // Input ends the saver as it would end the animation;
@@ -74,6 +86,8 @@ QWindow *SaverWindows::createWindow()
             new SaverInput(window, [window] { return window->grabFramebuffer(); });
             return window;
         });
+    window->setFlags(StackingOrder::coverFlags());
+    return window;
 }
 
 // A new window starts afresh, with a move count of its own.
@@ -108,6 +122,8 @@ void SaverWindows::uncover(QScreen *screen)
         return;
     const std::unique_ptr<QWindow> going = std::move(found->window);
     covers.erase(found);
+    // Taken over before the window goes, so that no key slips past in between.
+    inputHold.follow(covers.empty() ? nullptr : covers.front().window.get());
     // The window that holds the focus hands it to another saver window before it goes. Otherwise
     // the focus falls to the desktop or to another application: where the library hears nothing
     // of it (X11, the window being gone), a later loss of the focus would go unnoticed; where it
@@ -117,9 +133,10 @@ void SaverWindows::uncover(QScreen *screen)
         covers.front().window->requestActivate();
 }
 
-// Like a Windows saver, this one ends once another application takes the focus: that also ends
-// it when a hotkey with a modifier (Alt+Tab, the Super key) takes the modifier's release away.
-// The focus moving between the saver's own windows leaves the application active throughout.
+// Like a Windows saver, this one ends once another application takes the focus where it cannot
+// hold the keyboard: that also ends it when a hotkey with a modifier (Alt+Tab, the Super key) takes
+// the modifier's release away. The focus moving between the saver's own windows leaves the
+// application active throughout.
 void SaverWindows::followApplicationState(Qt::ApplicationState state)
 {
     if (state == Qt::ApplicationActive) {
@@ -128,7 +145,9 @@ void SaverWindows::followApplicationState(Qt::ApplicationState state)
         focusCheck.stop();
         return;
     }
-    if (!hasBeenActive)
+    // Whatever has the focus, every key and click comes to the saver while it holds them, and
+    // until it has given up trying to.
+    if (!hasBeenActive || inputHold.state() != InputHold::State::GivenUp)
         return;
     // The library calls the focus gone a fixed moment after a window of ours lost it, unless
     // another one got it meanwhile. A window's GL set-up can hold the event loop past that moment

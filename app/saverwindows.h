@@ -1,5 +1,9 @@
 #pragma once
 
+#include "coversontop.h"
+#include "inputhold.h"
+
+#include <QGuiApplication>
 #include <QObject>
 #include <QTimer>
 
@@ -12,8 +16,10 @@ class QWindow;
 // Saver mode's windows: one full-screen window on every screen for as long as the saver runs.
 // Screens that come, go or change their mode while it runs (a monitor waking up, a docking
 // station, a projector) get, lose or refit their window. Screens going away never end the saver,
-// not even the last one: it covers them again when they return. What does end it, besides the
-// input its windows handle, is another application taking the focus.
+// not even the last one: it covers them again when they return. The windows lie above every
+// other window (CoversOnTop) and, where the platform allows, hold the keyboard and the pointer
+// (InputHold). Where they cannot hold them, what ends the saver besides the input its windows
+// handle is another application taking the focus.
 class SaverWindows : public QObject
 {
     Q_OBJECT
@@ -46,10 +52,14 @@ private:
     QWindow *cover(QScreen *screen);
     static void showCover(QWindow *window);
     void uncover(QScreen *screen);
+    QList<QWindow *> windows() const;
     void followApplicationState(Qt::ApplicationState state);
     void checkFocus();
 
     std::vector<Cover> covers;
+    CoversOnTop onTop{[this] { return windows(); }};
+    // Made once the windows show; it holds on to the first of them.
+    InputHold inputHold{[this] { followApplicationState(QGuiApplication::applicationState()); }};
     bool hasBeenActive = false;
     // Runs while the application is without the focus and nobody else has it: the library says
     // nothing more until one of our windows gets it back, so it is the saver that looks again.

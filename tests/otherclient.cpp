@@ -54,9 +54,9 @@ xcb_window_t OtherClient::createWindow(const QRect &geometry, QRgb background, x
     return create(geometry, id, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_CW_BACK_PIXEL, values);
 }
 
-xcb_window_t OtherClient::createWindowAbove(const QRect &geometry)
+xcb_window_t OtherClient::createWindowAbove(const QRect &geometry, QRgb background)
 {
-    const uint32_t values[] = {screen->black_pixel, 1};
+    const uint32_t values[] = {background & 0xffffff, 1};
     return create(geometry, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                   XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
 }
@@ -70,6 +70,54 @@ void OtherClient::destroy(xcb_window_t window)
 {
     xcb_destroy_window(conn, window);
     sync();
+}
+
+void OtherClient::raise(xcb_window_t window)
+{
+    const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(conn, window, XCB_CONFIG_WINDOW_STACK_MODE, above);
+    sync();
+}
+
+bool OtherClient::grabKeyboard(xcb_window_t window)
+{
+    xcb_grab_keyboard_reply_t *reply
+        = xcb_grab_keyboard_reply(conn,
+                                  xcb_grab_keyboard(conn, false, window, XCB_CURRENT_TIME,
+                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                  nullptr);
+    const bool held = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    return held;
+}
+
+void OtherClient::ungrabKeyboard()
+{
+    xcb_ungrab_keyboard(conn, XCB_CURRENT_TIME);
+    sync();
+}
+
+void OtherClient::watchWindow(xcb_window_t window)
+{
+    const uint32_t values[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_change_window_attributes(conn, window, XCB_CW_EVENT_MASK, values);
+    sync();
+    takeConfigureCount();
+}
+
+int OtherClient::takeConfigureCount()
+{
+    sync();
+    int count = 0;
+    while (xcb_generic_event_t *event = xcb_poll_for_event(conn)) {
+        if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY
+            && reinterpret_cast<xcb_configure_notify_event_t *>(event)->event
+                == reinterpret_cast<xcb_configure_notify_event_t *>(event)->window) {
+            ++count;
+        }
+        std::free(event);
+    }
+    return count;
 }
 
 void OtherClient::setMapped(xcb_window_t window, bool mapped)

@@ -31,13 +31,15 @@ public:
     // colour as a 24-bit display takes it.
     xcb_window_t createWindow(const QRect &geometry, QRgb background = qRgb(0, 0, 0),
                               xcb_window_t id = 0);
-    // A mapped window that the server keeps above the others (it overrides redirection, as menus
-    // and other savers' windows do); black.
-    xcb_window_t createWindowAbove(const QRect &geometry);
+    // A mapped window that bypasses the window manager, as menus, notifications and other
+    // savers' windows do, mapped above the others; black unless told.
+    xcb_window_t createWindowAbove(const QRect &geometry, QRgb background = qRgb(0, 0, 0));
     // A mapped window that takes input only, and so cannot have a window that draws as its child.
     xcb_window_t createInputOnlyWindow(const QRect &geometry);
 
     void destroy(xcb_window_t window);
+    // Puts the window above every other.
+    void raise(xcb_window_t window);
     void setMapped(xcb_window_t window, bool mapped);
     void move(xcb_window_t window, const QPoint &place);
     void resize(xcb_window_t window, const QSize &size);
@@ -49,6 +51,15 @@ public:
     QRect geometry(xcb_window_t window);
     QRect geometryOnDesktop(xcb_window_t window);
     bool isViewable(xcb_window_t window);
+
+    // Holds the keyboard with this window, as an open menu does: whether the server gave it.
+    bool grabKeyboard(xcb_window_t window);
+    void ungrabKeyboard();
+
+    // From now on, each time the window is moved in the stack (or otherwise configured) is noted.
+    void watchWindow(xcb_window_t window);
+    // How many times the window watched was configured since the last call.
+    int takeConfigureCount();
 
     // From now on, windows of other clients that appear on the desktop itself are noted.
     void watchDesktop();

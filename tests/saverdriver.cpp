@@ -58,9 +58,10 @@ QStringList SaverDriver::findWindows() const
     return QString::fromLatin1(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-bool SaverDriver::start(int windowCount, const QString &program)
+bool SaverDriver::start(int windowCount, const QString &program, Await await)
 {
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setProcessChannelMode(keepsStandardError ? QProcess::SeparateChannels
+                                                     : QProcess::ForwardedErrorChannel);
     process.start(program, {QStringLiteral("/s")});
     if (!process.waitForStarted(startTimeoutMs)) {
         qWarning("the saver did not start: %s", qPrintable(process.errorString()));
@@ -71,6 +72,10 @@ bool SaverDriver::start(int windowCount, const QString &program)
         || !isRunning()) {
         qWarning("the saver did not show %d window(s)", windowCount);
         return false;
+    }
+    if (await == Await::Windows) {
+        windowIds = findWindows();
+        return true;
     }
     // Keys go to the focused window; without a window manager the saver takes the focus itself.
     // The windows are looked up again with the focus: a screen that the server reports anew just
@@ -89,6 +94,15 @@ bool SaverDriver::start(int windowCount, const QString &program)
         qWarning("no saver window got the keyboard focus (the focus is on \"%s\", the saver %s)",
                  focus.constData(), isRunning() ? "runs" : "has ended");
     return focused;
+}
+
+QByteArray SaverDriver::standardError()
+{
+    // What came meanwhile is read from the pipe.
+    if (isRunning())
+        process.waitForFinished(1);
+    saidSoFar += process.readAllStandardError();
+    return saidSoFar;
 }
 
 QRect SaverDriver::geometry(const QString &window) const

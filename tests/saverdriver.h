@@ -12,9 +12,24 @@ class SaverDriver
 public:
     ~SaverDriver();
 
+    // What start() waits for besides the windows: one of them having the keyboard focus, which
+    // is how the saver gets keys without a window manager, or nothing more, as under a window
+    // manager that keeps the focus where it was (the saver holds the keyboard all the same).
+    enum class Await { Focus, Windows };
+
     // Starts the saver (this build's, or `program`) and waits until it shows `windowCount`
-    // windows and one of them has the keyboard focus.
-    bool start(int windowCount, const QString &program = QStringLiteral(LUMBO_EXECUTABLE));
+    // windows and, as asked, one of them has the keyboard focus.
+    bool start(int windowCount, const QString &program = QStringLiteral(LUMBO_EXECUTABLE),
+               Await await = Await::Focus);
+    bool start(int windowCount, Await await)
+    {
+        return start(windowCount, QStringLiteral(LUMBO_EXECUTABLE), await);
+    }
+
+    // What the saver said on standard error so far, when kept (before start()); otherwise it goes
+    // to the test's own.
+    void keepStandardError() { keepsStandardError = true; }
+    QByteArray standardError();
 
     // The visible saver windows, as X window ids, and their rectangles on the desktop.
     QStringList windows() const { return windowIds; }
@@ -55,4 +70,6 @@ private:
 
     QProcess process;
     QStringList windowIds;
+    bool keepsStandardError = false;
+    QByteArray saidSoFar;
 };
