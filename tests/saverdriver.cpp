@@ -105,6 +105,21 @@ QByteArray SaverDriver::standardError()
     return saidSoFar;
 }
 
+QByteArrayList SaverDriver::saverLines()
+{
+    QByteArrayList lines = standardError().split('\n');
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const QByteArray &line) { return !line.startsWith("Lumbo3: "); }),
+                lines.end());
+    return lines;
+}
+
+bool SaverDriver::waitForSaverLine(int timeoutMs)
+{
+    return waitFor([&] { return !saverLines().isEmpty() || !isRunning(); }, timeoutMs)
+        && !saverLines().isEmpty();
+}
+
 QRect SaverDriver::geometry(const QString &window) const
 {
     const QByteArray shell

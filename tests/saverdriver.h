@@ -30,6 +30,11 @@ public:
     // to the test's own.
     void keepStandardError() { keepsStandardError = true; }
     QByteArray standardError();
+    // The lines of the saver's own in it, which start with its name; the library may add remarks
+    // of its own.
+    QByteArrayList saverLines();
+    // Waits until the saver says a line of its own; false if it ends or says none in time.
+    bool waitForSaverLine(int timeoutMs = 15000);
 
     // The visible saver windows, as X window ids, and their rectangles on the desktop.
     QStringList windows() const { return windowIds; }

@@ -480,20 +480,10 @@ void TestDesktops::keyboardHeldElsewhere()
     SaverDriver saver;
     saver.keepStandardError();
     QVERIFY(saver.start(2));
-    // The library's own remarks may come too; the saver's lines start with its name.
-    const auto saverLines = [&] {
-        QByteArrayList lines = saver.standardError().split('\n');
-        lines.erase(
-            std::remove_if(lines.begin(), lines.end(),
-                           [](const QByteArray &line) { return !line.startsWith("Lumbo3:"); }),
-            lines.end());
-        return lines;
-    };
-    QVERIFY2(waitUntil([&] { return !saverLines().isEmpty() || !saver.isRunning(); }, 15000),
-             "the saver said nothing");
+    QVERIFY2(saver.waitForSaverLine(), "the saver said nothing");
     QVERIFY2(saver.isRunning(), "the saver ended");
     QTest::qWait(500);
-    const QByteArrayList said = saverLines();
+    const QByteArrayList said = saver.saverLines();
     QCOMPARE(said.size(), 1);
     QVERIFY2(said.first().startsWith("Lumbo3: another program holds the keyboard:"),
              said.first().constData());

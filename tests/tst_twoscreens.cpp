@@ -234,7 +234,8 @@ bool TestTwoScreens::send(SaverDriver &saver, const Inputs &inputs)
 
 // After each step of desktopSteps every screen has a window of exactly its rectangle, and a click
 // on any of them ends the saver: windows made for new screens take input like the first ones. The
-// focus stays with the saver when its window goes, so that taking it away still ends the saver.
+// saver keeps its hold on the keyboard when a window goes, so that a key ends it wherever the
+// focus went.
 void TestTwoScreens::followsScreens_data()
 {
     QTest::addColumn<int>("steps"); // of desktopSteps after the start
@@ -248,8 +249,8 @@ void TestTwoScreens::followsScreens_data()
     QTest::newRow("first's mode changed, click on it") << 2 << clickAt(630, 470);
     QTest::newRow("first's mode changed, click on the second") << 2 << clickAt(810, 10);
     QTest::newRow("second switched off, click on the first") << 3 << clickAt(320, 240);
-    QTest::newRow("second switched off, focus taken")
-        << 3 << Inputs{{"windowfocus", "--sync", "other"}};
+    QTest::newRow("second switched off, a key while another client has the focus")
+        << 3 << Inputs{{"windowfocus", "--sync", "other"}, {"key", "a"}};
     QTest::newRow("first grown, click on its new part") << 4 << clickAt(1000, 560);
 }
 
@@ -274,43 +275,61 @@ void TestTwoScreens::followsScreens()
     QCOMPARE(saver.exitCode(), 0);
 }
 
+// Where the saver cannot hold the keyboard (another program held it at the start, and let go only
+// after the saver gave up trying), it ends once another program takes the focus, and only then.
 void TestTwoScreens::focusTaken_data()
 {
     QTest::addColumn<Inputs>("inputs");
     QTest::addColumn<bool>("ends");
+    QTest::addColumn<bool>("saverHoldsKeyboard");
 
     QTest::newRow("another client's window takes it")
-        << Inputs{{"windowfocus", "--sync", "other"}} << true;
+        << Inputs{{"windowfocus", "--sync", "other"}} << true << false;
     QTest::newRow("it moves between the saver's windows")
         << Inputs{{"windowfocus", "--sync", "saver1"},
                   {"windowfocus", "--sync", "saver0"},
                   {"windowfocus", "--sync", "saver1"}}
-        << false;
+        << false << false;
     // The release then goes to the other window: the saver never sees Alt let go by itself.
     QTest::newRow("Alt held, then another client takes it")
-        << Inputs{{"keydown", "alt"}, {"windowfocus", "--sync", "other"}} << true;
+        << Inputs{{"keydown", "alt"}, {"windowfocus", "--sync", "other"}} << true << false;
     // Gone for longer than the library waits before it calls the focus lost (0.4 s), but back
     // before the saver's grace (0.5 s more) is over, as when windows setting up their GL at the
     // start hold the news of the focus back: the saver looks again and runs on.
     QTest::newRow("another client takes it for a moment")
         << Inputs{{"windowfocus", "--sync", "other", "sleep", "0.65", "windowfocus", "--sync",
                    "saver0"}}
-        << false;
+        << false << false;
     // As when every output goes off and comes back, and the windows that held the focus went
     // with them: the server hands it to the root window, nobody's. The saver takes it back, and
     // another client taking it later still ends the saver.
-    QTest::newRow("it falls to the root window") << Inputs{{"windowfocus", "root"}} << false;
+    QTest::newRow("it falls to the root window")
+        << Inputs{{"windowfocus", "root"}} << false << false;
     QTest::newRow("it falls to the root window, then another client takes it")
-        << Inputs{{"windowfocus", "root", "sleep", "2", "windowfocus", "--sync", "other"}} << true;
+        << Inputs{{"windowfocus", "root", "sleep", "2", "windowfocus", "--sync", "other"}} << true
+        << false;
+    // Holding the keyboard, the saver gets every key wherever the focus is: it goes on.
+    QTest::newRow("another client's window takes it, the saver holding the keyboard")
+        << Inputs{{"windowfocus", "--sync", "other"}} << false << true;
 }
 
 void TestTwoScreens::focusTaken()
 {
     QFETCH(Inputs, inputs);
     QFETCH(bool, ends);
+    QFETCH(bool, saverHoldsKeyboard);
 
+    OtherClient menu;
+    QVERIFY(menu.isOpen());
+    if (!saverHoldsKeyboard)
+        QVERIFY(menu.grabKeyboard(menu.createWindow(QRect(0, 0, 10, 10))));
     SaverDriver saver;
+    saver.keepStandardError();
     QVERIFY(saver.start(2));
+    if (!saverHoldsKeyboard) {
+        QVERIFY2(saver.waitForSaverLine(), "the saver did not give up holding the keyboard");
+        menu.ungrabKeyboard();
+    }
     QVERIFY(saver.copyFrame());
     QVERIFY(send(saver, inputs));
 
