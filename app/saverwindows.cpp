@@ -56,15 +56,19 @@ QList<QWindow *> SaverWindows::windows() const
 }
 
 // On Wayland a window cannot take the focus itself (showFullScreen() would ask to, and Qt says
-// it cannot): the compositor gives it, to a layer surface that takes every key at once.
+// it cannot): the compositor gives it, to a layer surface that takes every key at once. Without
+// the layer shell the window asks the compositor to show it full screen, above the panels; Qt's
+// Wayland platform asks for that only of a window that already shows, and forgets a state set
+// before.
 void SaverWindows::showCover(QWindow *window)
 {
     if (!WaylandDesktop::isActive()) {
         window->showFullScreen();
         return;
     }
-    window->setWindowState(Qt::WindowFullScreen);
     window->show();
+    if (!WaylandDesktop::coversOnOverlay())
+        window->setWindowState(Qt::WindowFullScreen);
 }
 
 void SaverWindows::hideAll()

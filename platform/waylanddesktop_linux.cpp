@@ -176,6 +176,9 @@ void choosePlatform(const StartRequest &request)
 
 QStringList confirmPlatform()
 {
+    const QString fullScreenFallback = QStringLiteral(
+        "the saver asks the compositor for a full-screen window without a frame on "
+        "each output, which it shows above its panels if it will");
     StartState &start = state();
     QStringList remarks;
     if (!start.waylandFailure.isEmpty())
@@ -191,13 +194,11 @@ QStringList confirmPlatform()
         return remarks;
     if (start.layerShellMissing) {
         remarks.append(
-            QStringLiteral("LayerShellQt's plugin is missing (package layer-shell-qt): the saver "
-                           "covers each output with a full-screen window, which "
-                           "panels may cover"));
+            QStringLiteral("LayerShellQt's plugin is missing (package layer-shell-qt): %1")
+                .arg(fullScreenFallback));
     } else {
-        remarks.append(QStringLiteral("the compositor offers no layer shell: the saver covers "
-                                      "each output with a full-screen window, which panels may "
-                                      "cover"));
+        remarks.append(
+            QStringLiteral("the compositor offers no layer shell: %1").arg(fullScreenFallback));
     }
     return remarks;
 }
