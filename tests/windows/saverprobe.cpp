@@ -32,6 +32,13 @@
 //       file; exit code 1 when the clipboard holds no image.
 //   saverprobe shown
 //       Exit code 0 when a window of Lumbo3.scr shows on the desktop, else 1.
+//   saverprobe ontop before|after SECONDS
+//       Plays another program's always-on-top window, as a video's picture-in-picture: a
+//       magenta topmost window over the middle of the screen that never takes the focus, made
+//       before the saver's windows show (it then says "ready" on standard output and waits for
+//       them) or after, and kept for SECONDS. Checks that the saver's windows are topmost; what
+//       shows on the screen is for the test to see, as wine's own order of windows need not be
+//       the X server's.
 //   saverprobe hold FILE
 //       Opens FILE as a program that reads it does, letting others read it but not delete it,
 //       says "holding" on standard output and keeps it open until it is ended.
@@ -620,6 +627,61 @@ int saveClipboard(const char *path)
 
 } // namespace
 
+// The saver's windows that show, once there is one, within the time given.
+std::vector<HWND> waitForSaverWindows(DWORD timeoutMs)
+{
+    const DWORD deadline = GetTickCount() + timeoutMs;
+    for (;;) {
+        SaverWindows saver;
+        EnumWindows(collectSaverWindow, LPARAM(&saver));
+        if (!saver.windows.empty() || GetTickCount() >= deadline)
+            return saver.windows;
+        pumpUntil(100);
+    }
+}
+
+int runOnTop(const std::string &when, int seconds)
+{
+    WNDCLASSW info{};
+    info.lpfnWndProc = DefWindowProcW;
+    info.hInstance = GetModuleHandleW(nullptr);
+    info.hbrBackground = CreateSolidBrush(RGB(255, 0, 255));
+    info.lpszClassName = L"LumboOnTopProbe";
+    RegisterClassW(&info);
+    const auto makeOnTop = [&info] {
+        HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW,
+                                      info.lpszClassName, L"Always on top", WS_POPUP, 200, 150, 400,
+                                      300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        // As always-on-top programs put themselves on top: above every window, topmost ones too.
+        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        UpdateWindow(window);
+        return window;
+    };
+    HWND onTop = nullptr;
+    if (when == "before") {
+        onTop = makeOnTop();
+        std::printf("ready\n");
+        std::fflush(stdout);
+    }
+    const std::vector<HWND> saver = waitForSaverWindows(60000);
+    check(!saver.empty(), "the saver's windows show");
+    if (saver.empty())
+        return checksSummary();
+    bool topmost = true;
+    for (HWND window : saver)
+        topmost = topmost && (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    check(topmost, "the saver's windows are topmost");
+    if (!onTop)
+        onTop = makeOnTop();
+    check(IsWindowVisible(onTop), "the always-on-top window shows");
+
+    // It stays for the test to look at the screen.
+    pumpUntil(DWORD(seconds) * 1000);
+    DestroyWindow(onTop);
+    return checksSummary();
+}
+
 int main(int argc, char *argv[])
 {
     const std::string command = argc > 1 ? argv[1] : "";
@@ -639,8 +701,10 @@ int main(int argc, char *argv[])
         return saverShown();
     if (command == "hold" && argc == 3)
         return holdFile(argv[2]);
+    if (command == "ontop" && argc == 4)
+        return runOnTop(argv[2], std::atoi(argv[3]));
     std::printf("usage: saverprobe preview page|captioned PROGRAM [/p|/p:] | refused PROGRAM | "
                 "settings PROGRAM | display off|dimmed|on | clipboard FILE.bmp | shown | "
-                "hold FILE | systemmoves ROUNDS\n");
+                "hold FILE | systemmoves ROUNDS | ontop before|after SECONDS\n");
     return 100;
 }

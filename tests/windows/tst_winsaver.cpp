@@ -191,6 +191,8 @@ private slots:
     void displayStates();
     void settingsDialog_data();
     void settingsDialog();
+    void alwaysOnTopStaysBelow_data();
+    void alwaysOnTopStaysBelow();
     void previewInHost_data();
     void previewInHost();
     void previewRefusesHandle_data();
@@ -460,6 +462,50 @@ void TestWinSaver::saverEndings()
         }
     }
     expectEnd(qPrintable(ending));
+}
+
+void TestWinSaver::alwaysOnTopStaysBelow_data()
+{
+    QTest::addColumn<QString>("when"); // saverprobe's word for it
+    QTest::newRow("made before the saver started") << QStringLiteral("before");
+    QTest::newRow("made while the saver shows") << QStringLiteral("after");
+}
+
+// Another program's always-on-top window (a video's picture-in-picture) never shows above the
+// saver, whether it was there first or came later, and the saver goes on: the window takes no
+// focus.
+void TestWinSaver::alwaysOnTopStaysBelow()
+{
+    QFETCH(QString, when);
+    QProcess probe;
+    wine.start(probe, probeProgram, {QStringLiteral("ontop"), when, QStringLiteral("6")});
+    QVERIFY2(probe.waitForStarted(toolTimeoutMs), "wine did not start the probe");
+    if (when == QLatin1String("before")) {
+        QDeadlineTimer deadline(showTimeoutMs);
+        while (!probe.readAllStandardOutput().contains("ready") && !deadline.hasExpired())
+            probe.waitForReadyRead(1000);
+    }
+    startSaver({QStringLiteral("/s")});
+    waitForAnimation();
+    if (QTest::currentTestFailed())
+        return;
+    // The probe's window is magenta, which the animation never draws exactly.
+    const QImage screen = grabScreen();
+    int itsPixels = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x)
+            itsPixels += (screen.pixel(x, y) & 0xffffff) == 0xff00ff;
+    }
+    QVERIFY2(probe.waitForFinished(showTimeoutMs), "the probe did not end");
+    const QByteArray checks = probe.readAllStandardOutput();
+    QVERIFY2(itsPixels == 0, qPrintable(QStringLiteral("%1 pixels of it show; the probe: %2")
+                                            .arg(itsPixels)
+                                            .arg(QString::fromLocal8Bit(checks))));
+    QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
+             checks.constData());
+    expectRunning("the always-on-top window ended the saver");
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("q")}));
+    expectEnd("a key");
 }
 
 // The system's own mouse moves, as when the displays change, never count, whether the news of the
