@@ -301,7 +301,8 @@ void TestDesktops::aboveTheDesktop()
     Session session;
     QVERIFY(startDesktop(session, desktops.value(desktop)));
     const QString typed = session.path("typed");
-    QVERIFY2(!startTerminal(session, typed).isEmpty(), "the terminal did not get the focus");
+    const QString terminal = startTerminal(session, typed);
+    QVERIFY2(!terminal.isEmpty(), "the terminal did not get the focus");
     const QImage before = grabDesktop(wholeDesktop);
     QRect panel;
     if (!desktops.value(desktop).panelClass.isEmpty()) {
@@ -331,6 +332,9 @@ void TestDesktops::aboveTheDesktop()
                 QStringLiteral("%1 of the panel shows").arg(shareUnchanged(before, shown, panel))));
     }
 
+    // Whoever has the focus, as when a window manager hands it back to the terminal, what the user
+    // types goes to the saver.
+    QVERIFY(saver.xdotool({"windowfocus", "--sync", terminal}));
     switch (ending) {
     case Ending::Key:
         QVERIFY(saver.xdotool({"key", "q"}));
