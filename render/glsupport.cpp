@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QSet>
 #include <QSurfaceFormat>
 #include <QWindow>
 
@@ -74,12 +75,18 @@ QString probeFailure()
 
 } // namespace
 
-void reportDrawingFailure(const QString &failure)
+void reportDrawingFailure(const QString &failure, const QByteArray &log)
 {
+    static QSet<QString> said;
     const QByteArray line = (failure + QLatin1Char('\n')).toUtf8();
-    writeFailureLog(line);
-    std::fprintf(stderr, "%s: %s", qPrintable(QCoreApplication::applicationName()),
-                 line.constData());
+    // The line first: writing the log may take a while, or fail.
+    if (!said.contains(failure)) {
+        said.insert(failure);
+        std::fprintf(stderr, "%s: %s", qPrintable(QCoreApplication::applicationName()),
+                     line.constData());
+        std::fflush(stderr);
+    }
+    writeFailureLog(log.isEmpty() ? line : log);
 }
 
 bool openGlUsable()
