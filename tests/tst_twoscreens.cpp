@@ -300,6 +300,9 @@ void TestTwoScreens::focusTaken_data()
     // with them: the server hands it to the root window, nobody's. The saver takes it back, and
     // another client taking it later still ends the saver.
     QTest::newRow("it falls to the root window") << Inputs{{"windowfocus", "root"}} << false;
+    // Or to the server's PointerRoot (window 1), whatever window is under the pointer: nobody's
+    // either.
+    QTest::newRow("it falls to PointerRoot") << Inputs{{"windowfocus", "1"}} << false;
     QTest::newRow("it falls to the root window, then another client takes it")
         << Inputs{{"windowfocus", "root", "sleep", "2", "windowfocus", "--sync", "other"}} << true;
 }
