@@ -1,4 +1,5 @@
 #include "animationorplain.h"
+#include "displayloss.h"
 #include "hackplace.h"
 #include "hostembedding.h"
 #include "hosthandle.h"
@@ -160,6 +161,8 @@ int main(int argc, char *argv[])
     if (!startGuard.platformShows())
         return 1;
     startGuard.finish();
+    // A display that goes away later ends the program the same way as one that never opened.
+    DisplayLoss::endWithLine(&say);
     for (const QString &remark : WaylandDesktop::confirmPlatform())
         say(remark);
     const QStringList arguments = QCoreApplication::arguments();

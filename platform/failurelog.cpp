@@ -1,8 +1,8 @@
 #include "failurelog.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 const QString logName = QStringLiteral("Lumbo2.log");
@@ -37,10 +37,12 @@ bool writeFailureLogAt(const QStringList &places, const QByteArray &text)
     // Whether a folder can be written is only known by writing: Windows' access rules are more
     // than the attributes that Qt reads.
     for (const QString &place : places) {
-        QFile log(place);
-        // An older log is replaced.
+        // The log is written beside its place and renamed into it once whole, so that a full disk
+        // leaves the older log, or none, and never a half-written one; a file not committed goes
+        // again. The buffer is flushed first: the commit would not see a write that fails then.
+        QSaveFile log(place);
         if (QDir().mkpath(QFileInfo(place).absolutePath()) && log.open(QIODevice::WriteOnly)
-            && log.write(text) == text.size())
+            && log.write(text) == text.size() && log.flush() && log.commit())
             return true;
     }
     return false;

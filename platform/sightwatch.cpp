@@ -47,6 +47,11 @@ bool SightWatch::eventFilter(QObject *, QEvent *event)
 {
     if (event->type() == QEvent::Show || event->type() == QEvent::PlatformSurface)
         followWindow();
+    // A window sets its drawing up and starts its repaints as it is first shown, in the resize
+    // that the toolkit sends just before the first exposure: one that nobody can see from its
+    // start (on an output that is off) is held before it starts them.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Expose)
+        look();
     return false;
 }
 
@@ -64,8 +69,13 @@ qint64 SightWatch::followWindow()
     return native;
 }
 
-// Nothing is decided before the window exists.
 void SightWatch::timerEvent(QTimerEvent *)
+{
+    look();
+}
+
+// Nothing is decided before the window exists.
+void SightWatch::look()
 {
     const qint64 native = followWindow();
     if (native != 0)

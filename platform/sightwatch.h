@@ -31,6 +31,8 @@ private:
     // Follows the top-level native window of what is shown, once it has one; 0 when it has none
     // yet.
     qint64 followWindow();
+    // Holds the frames or lets them go, as the system says of the window now.
+    void look();
 
     QObject *shown;
     std::function<void(bool held)> holdFrames;

@@ -5,31 +5,13 @@
 #include <QCoreApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QSet>
 #include <QSurfaceFormat>
 #include <QWindow>
 
 #include <cstdio>
 
 namespace {
-
-// Whether a context of `format` can draw into a window of the display: the window gets a visual
-// that the GL can present on, and the context can be made current on it.
-bool presentsInWindow(const QSurfaceFormat &format)
-{
-    QOpenGLContext context;
-    context.setFormat(format);
-    if (!context.create())
-        return false;
-    QWindow window;
-    window.setSurfaceType(QSurface::OpenGLSurface);
-    window.setFormat(context.format());
-    window.resize(16, 16);
-    window.create();
-    const bool current = window.handle() && context.makeCurrent(&window);
-    if (current)
-        context.doneCurrent();
-    return current;
-}
 
 // The formats tried, in order, for the windows that show the animation: the toolkit's default,
 // then plain colour without alpha, then the 16-bit colour of a display of that depth.
@@ -63,23 +45,54 @@ QString probeFailure()
     if (!surface.isValid() || !context.makeCurrent(&surface))
         return QStringLiteral("no OpenGL context: it cannot be made current");
     context.doneCurrent();
-    for (const QSurfaceFormat &format : candidateFormats()) {
-        if (presentsInWindow(format)) {
-            QSurfaceFormat::setDefaultFormat(format);
-            return {};
-        }
+    if (const std::optional<QSurfaceFormat> format = presentableFormat(&presentsInWindow)) {
+        QSurfaceFormat::setDefaultFormat(*format);
+        return {};
     }
     return QStringLiteral("no OpenGL context: it cannot draw in a window on this display");
 }
 
 } // namespace
 
-void reportDrawingFailure(const QString &failure)
+bool presentsInWindow(const QSurfaceFormat &format)
 {
+    QOpenGLContext context;
+    context.setFormat(format);
+    if (!context.create())
+        return false;
+    QWindow window;
+    window.setSurfaceType(QSurface::OpenGLSurface);
+    window.setFormat(context.format());
+    window.resize(16, 16);
+    window.create();
+    const bool current = window.handle() && context.makeCurrent(&window);
+    if (current)
+        context.doneCurrent();
+    return current;
+}
+
+std::optional<QSurfaceFormat>
+presentableFormat(const std::function<bool(const QSurfaceFormat &)> &presents)
+{
+    for (const QSurfaceFormat &format : candidateFormats()) {
+        if (presents(format))
+            return format;
+    }
+    return std::nullopt;
+}
+
+void reportDrawingFailure(const QString &failure, const QByteArray &log)
+{
+    static QSet<QString> said;
     const QByteArray line = (failure + QLatin1Char('\n')).toUtf8();
-    writeFailureLog(line);
-    std::fprintf(stderr, "%s: %s", qPrintable(QCoreApplication::applicationName()),
-                 line.constData());
+    // The line first: writing the log may take a while, or fail.
+    if (!said.contains(failure)) {
+        said.insert(failure);
+        std::fprintf(stderr, "%s: %s", qPrintable(QCoreApplication::applicationName()),
+                     line.constData());
+        std::fflush(stderr);
+    }
+    writeFailureLog(log.isEmpty() ? line : log);
 }
 
 bool openGlUsable()

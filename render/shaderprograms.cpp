@@ -1,6 +1,6 @@
 #include "shaderprograms.h"
 
-#include "failurelog.h"
+#include "glsupport.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -87,9 +87,14 @@ void ShaderPrograms::build(const Sources &sources, QOpenGLContext *gl, const QBy
     Built built = buildProgram(sources, defines);
     whole = std::move(built.program);
     if (!built.report.isEmpty()) {
-        // Nothing can be drawn: the log says why.
-        writeFailureLog(built.report.trimmed().isEmpty() ? unreportedFailure(sources, gl)
-                                                         : built.report);
+        // Nothing can be drawn: one line says why, the log holds the driver's whole report.
+        const bool driverSaidNothing = built.report.trimmed().isEmpty();
+        const QByteArray why
+            = driverSaidNothing ? unreportedFailure(sources, gl) : firstLine(built.report);
+        const QByteArray sentence = "The shader program could not be built: " + why;
+        reportDrawingFailure(QStringLiteral("the shader program could not be built: ")
+                                 + QString::fromUtf8(why),
+                             driverSaidNothing ? sentence + ".\n" : built.report);
         return;
     }
     if (sources.passes == DrawingSeams::Passes::One)
@@ -154,18 +159,15 @@ ShaderPrograms::Built ShaderPrograms::buildProgram(const Sources &sources,
 }
 
 // When the driver said nothing (a GL that cannot make shaders at all, or a source that could not
-// be read), one line of our own says so: an empty log would tell the reader nothing.
+// be read), words of our own say why: an empty log would tell the reader nothing.
 QByteArray ShaderPrograms::unreportedFailure(const Sources &sources, QOpenGLContext *gl) const
 {
     if (!QOpenGLShaderProgram::hasOpenGLShaderPrograms(gl))
-        return QByteArrayLiteral("The shader program could not be built: this OpenGL offers no "
-                                 "shader programs (GLSL), and its driver gave no report.\n");
+        return QByteArrayLiteral(
+            "this OpenGL offers no shader programs (GLSL), and its driver gave no report");
     if (sources.vertex.isEmpty())
-        return QByteArray("The shader program could not be built: its source ") + vertexPath
-            + " could not be read.\n";
+        return QByteArray("its source ") + vertexPath + " could not be read";
     if (sources.fragment.isEmpty())
-        return QByteArray("The shader program could not be built: its source ") + fragmentPath
-            + " could not be read.\n";
-    return QByteArrayLiteral("The shader program could not be built, and the OpenGL driver gave "
-                             "no report.\n");
+        return QByteArray("its source ") + fragmentPath + " could not be read";
+    return QByteArrayLiteral("the OpenGL driver gave no report");
 }

@@ -18,7 +18,8 @@ class QOpenGLShaderProgram;
 //
 // If the two passes cannot be had, the whole picture is drawn in one pass, and one line on
 // standard error says why. Only when no program can be built at all does the failure log (see
-// failurelog.h) get the driver's report.
+// failurelog.h) get the driver's report, and standard error its first line (see
+// reportDrawingFailure).
 class ShaderPrograms
 {
 public:

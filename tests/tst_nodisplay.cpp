@@ -2,7 +2,8 @@
 
 // The real program started where no display can be opened, with no usable platform plugin, or on
 // a platform with no screen: one line on standard error, exit code 1, and no crash (Qt's own
-// reaction is to abort) nor a saver that runs unseen.
+// reaction is to abort) nor a saver that runs unseen. The same when the X server it runs on goes
+// away under it: one line of its own, not the window system library's.
 class TestNoDisplay : public QObject
 {
     Q_OBJECT
@@ -10,6 +11,8 @@ class TestNoDisplay : public QObject
 private slots:
     void refusesToStart_data();
     void refusesToStart();
+    void displayGoesAway_data();
+    void displayGoesAway();
 };
 
 using Variables = QMap<QString, QString>; // an empty value removes the variable
@@ -88,6 +91,67 @@ void TestNoDisplay::refusesToStart()
         QVERIFY2(uchar(byte) >= 0x20 && uchar(byte) != 0x7f, errors.constData());
     QVERIFY2(errors.startsWith("Lumbo3: "), errors.constData());
     QVERIFY2(QString::fromLocal8Bit(errors).contains(cause), errors.constData());
+}
+
+void TestNoDisplay::displayGoesAway_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("withGl");
+
+    // With GL the GL's calls find the broken connection first, without it the toolkit's.
+    QTest::newRow("saver") << QStringList{"/s"} << true;
+    QTest::newRow("saver without GL") << QStringList{"/s"} << false;
+    QTest::newRow("dialog") << QStringList{"/c"} << true;
+    QTest::newRow("dialog without GL") << QStringList{"/c"} << false;
+}
+
+// The program runs on an X server of the test's own, which is killed once the program shows.
+void TestNoDisplay::displayGoesAway()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, withGl);
+
+    QProcess server;
+    server.start(QStringLiteral("Xvfb"),
+                 {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
+    if (!server.waitForStarted(10000))
+        QSKIP("needs Xvfb");
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
+    const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+
+    QTemporaryDir runtimeDir;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.remove("WAYLAND_DISPLAY");
+    variables.insert("QT_QPA_PLATFORM", "xcb");
+    variables.insert("DISPLAY", display);
+    variables.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+    if (!withGl)
+        variables.insert("QT_XCB_GL_INTEGRATION", "none");
+    QProcess program;
+    program.setProcessEnvironment(variables);
+    program.start(QStringLiteral(LUMBO_EXECUTABLE), arguments);
+    QVERIFY(program.waitForStarted(10000));
+
+    QProcess shown;
+    shown.setProcessEnvironment(variables);
+    shown.start(
+        QStringLiteral("xdotool"),
+        {"search", "--sync", "--onlyvisible", "--pid", QString::number(program.processId())});
+    const bool found = shown.waitForFinished(20000) && shown.exitCode() == 0;
+    shown.kill();
+    QVERIFY2(found, "the program showed no window within 20 s");
+    // What it said so far: that it has no GL, where it has none.
+    program.waitForReadyRead(withGl ? 0 : 10000);
+    const QByteArray before = program.readAllStandardError();
+
+    server.kill();
+    QVERIFY(server.waitForFinished(10000));
+    QVERIFY(program.waitForFinished(20000));
+    const QByteArray errors = program.readAllStandardError();
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(errors, "Lumbo3: the X display \"" + display.toLatin1() + "\" went away\n");
+    QVERIFY2(withGl || before.contains("Lumbo3: no OpenGL context"), before.constData());
 }
 
 QTEST_GUILESS_MAIN(TestNoDisplay)

@@ -24,6 +24,7 @@ private slots:
     void cleanup();
     void saverCoversAndEndsOnInput_data();
     void saverCoversAndEndsOnInput();
+    void dialogIsPaintedAndCloses_data();
     void dialogIsPaintedAndCloses();
     void previewIsBlackAndFollowsHost();
 
@@ -185,8 +186,33 @@ void TestNoGl::saverCoversAndEndsOnInput()
     QCOMPARE(program.exitCode(), 0);
 }
 
+// The dialog's keys reach it wherever the pointer rests, also over the plain area, a window of
+// its own inside the dialog's, and also where the focus follows the pointer (the server's
+// PointerRoot, as without a window manager): the server then hands the keys to the window under
+// the pointer.
+void TestNoGl::dialogIsPaintedAndCloses_data()
+{
+    QTest::addColumn<bool>("focusFollowsPointer");
+    QTest::addColumn<bool>("pointerOverArea");
+    QTest::addColumn<QString>("key");
+
+    QTest::newRow("Escape, the dialog focused, the pointer outside") << false << false << "Escape";
+    QTest::newRow("Escape, the dialog focused, the pointer over the plain area")
+        << false << true << "Escape";
+    QTest::newRow("Escape, the focus following the pointer, over the dialog")
+        << true << false << "Escape";
+    QTest::newRow("Escape, the focus following the pointer, over the plain area")
+        << true << true << "Escape";
+    QTest::newRow("Return, the focus following the pointer, over the plain area")
+        << true << true << "Return";
+}
+
 void TestNoGl::dialogIsPaintedAndCloses()
 {
+    QFETCH(bool, focusFollowsPointer);
+    QFETCH(bool, pointerOverArea);
+    QFETCH(QString, key);
+
     QVERIFY2(start({QStringLiteral("/c")}), LUMBO_EXECUTABLE);
     QString window;
     QVERIFY(waitUntil([&] { return !(window = firstWindow()).isEmpty(); }, showTimeoutMs));
@@ -209,9 +235,27 @@ void TestNoGl::dialogIsPaintedAndCloses()
                             .arg(share(picture, black))));
     verifyLog();
 
-    // Without a window manager nothing gives the dialog the keyboard: focus it, then Escape.
-    QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
-    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    // The pointer rests in the middle of the black area, or elsewhere: just inside the dialog's
+    // corner where the focus follows it, else outside the dialog.
+    QPoint rest = focusFollowsPointer ? dialog.topLeft() + QPoint(3, 3)
+                                      : dialog.bottomRight() + QPoint(20, 20);
+    if (pointerOverArea) {
+        QRect area;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if ((picture.pixel(x, y) & 0xffffff) == (black & 0xffffff))
+                    area |= QRect(x, y, 1, 1);
+        rest = dialog.topLeft() + area.center();
+    }
+    QVERIFY(xdotool(
+        {QStringLiteral("mousemove"), QString::number(rest.x()), QString::number(rest.y())}));
+    // Without a window manager nothing gives the dialog the keyboard: focus it, or let the focus
+    // follow the pointer (window 1 is the server's PointerRoot), then the key.
+    QVERIFY(xdotool(
+        focusFollowsPointer
+            ? QStringList{QStringLiteral("windowfocus"), QStringLiteral("1")}
+            : QStringList{QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
+    QVERIFY(xdotool({QStringLiteral("key"), key}));
     QVERIFY(program.waitForFinished(exitTimeoutMs));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);

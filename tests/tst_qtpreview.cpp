@@ -192,6 +192,10 @@ void TestQtPreview::followsHostSize_data()
     // Half a logical pixel cannot be had: odd sizes are covered with a pixel to spare.
     QTest::newRow("preview, scale factor 2")
         << false << "2" << sizes << QList<QSize>{{320, 240}, {400, 300}, {200, 150}, {402, 302}};
+    // At a fractional factor a logical size divided from the host's falls a device pixel short of
+    // it now and then (400x300 at 1.75): the preview covers it with a pixel to spare.
+    QTest::newRow("preview, scale factor 1.75")
+        << false << "1.75" << sizes << QList<QSize>{{320, 240}, {401, 301}, {200, 151}, {401, 301}};
     QTest::newRow("XScreenSaver hack") << true << QString() << sizes << sizes;
 }
 

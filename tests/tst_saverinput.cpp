@@ -23,9 +23,19 @@ namespace {
 enum class Step {
     UserMove,
     SystemMove, // the move that came with the last news, or with the next one
+    // The system's move 0.24 s after the last news: a busy server's, as late as it comes.
+    LateSystemMove,
+    // The user's move 0.3 s after the last news: as soon after a change as a hand moves.
+    UserMoveAfterChange,
     NewsOfScreen, // RRScreenChangeNotify
     NewsOfCrtc, // RRNotify, a CRTC changed
+    // The news of a screen change that comes in once the saver's question about the moves
+    // before it is answered: the next step's move comes before its news and before that answer.
+    NewsOfScreenAfterAnswer,
     Pause, // a second on the server's clock
+    // The next step comes at once, before the server has answered what came before it: several
+    // moves in one round trip.
+    AtOnce,
 };
 using Steps = QList<Step>;
 
@@ -80,6 +90,8 @@ public:
         return ending != -1 && back;
     }
 
+    xcb_window_t ownWindow() const { return window; }
+
     bool nativeEventFilter(const QByteArray &type, void *message, long *) override
     {
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
@@ -123,6 +135,43 @@ void deliverNews(Step kind, xcb_timestamp_t time)
                                                                 &result);
     }
 }
+
+// Holds news back until the saver's next question about its moves comes back answered (the
+// change of a property of its own, on Qt's connection), and hands it on just after the saver has
+// handled that answer: news that the server sent after the answer.
+class NewsAfterAnswer : public QAbstractNativeEventFilter
+{
+public:
+    explicit NewsAfterAnswer(xcb_window_t ownWindow)
+        : ownWindow(ownWindow)
+    {
+        // The filter installed last is asked first: before the saver's.
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~NewsAfterAnswer() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    void holdBack(std::function<void()> deliver) { held = std::move(deliver); }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, long *) override
+    {
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if (!held || type != "xcb_generic_event_t"
+            || (event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY
+            || static_cast<const xcb_property_notify_event_t *>(message)->window == ownWindow)
+            return false;
+        // The answer goes to the saver first, then the news comes.
+        const std::function<void()> deliver = std::move(held);
+        held = nullptr;
+        long result = 0;
+        QAbstractEventDispatcher::instance()->filterNativeEvent(type, message, &result);
+        deliver();
+        return true;
+    }
+
+private:
+    xcb_window_t ownWindow;
+    std::function<void()> held;
+};
 
 } // namespace
 
@@ -173,6 +222,20 @@ void TestSaverInput::countsMoves_data()
     QTest::newRow("twelve moves a while after twelve changes")
         << repeated({Step::NewsOfScreen, systemMove}, 12) + Steps{pause} + repeated({move}, 12)
         << true;
+    // A busy server's move comes as late as a quarter of a second after its news; a hand moves
+    // later than that after a change.
+    QTest::newRow("twelve system moves, each 0.24 s after the news of its change")
+        << repeated({Step::NewsOfScreen, Step::LateSystemMove, pause}, 12) << false;
+    QTest::newRow("twelve moves, each 0.3 s after a change")
+        << repeated({Step::NewsOfScreen, systemMove, Step::UserMoveAfterChange, pause}, 12) << true;
+    // Moves that come faster than the server answers: each is judged all the same, the system's
+    // by the news that comes after the first answer.
+    const Step atOnce = Step::AtOnce;
+    QTest::newRow("twelve moves within one round trip") << repeated({atOnce, move}, 12) << true;
+    QTest::newRow("eleven moves, each with a system move within one round trip, its news later")
+        << repeated({atOnce, move, systemMove, Step::NewsOfScreenAfterAnswer, pause}, 11) << false;
+    QTest::newRow("twelve moves, each with a system move within one round trip, its news later")
+        << repeated({atOnce, move, systemMove, Step::NewsOfScreenAfterAnswer, pause}, 12) << true;
 }
 
 // The steps run inside the application's event loop, which the saver's ending leaves with 0; the
@@ -201,9 +264,13 @@ void TestSaverInput::countsMoves()
                             Qt::NoButton, QEvent::MouseMove, Qt::NoModifier, int(when));
     };
 
-    const auto isNews
-        = [](Step step) { return step == Step::NewsOfScreen || step == Step::NewsOfCrtc; };
+    NewsAfterAnswer newsAfterAnswer(server.ownWindow());
+    const auto isNews = [](Step step) {
+        return step == Step::NewsOfScreen || step == Step::NewsOfCrtc
+            || step == Step::NewsOfScreenAfterAnswer;
+    };
     int step = 0;
+    bool atOnce = false;
     const auto next = [&] {
         while (step < steps.size()) {
             const Step current = steps.at(step++);
@@ -215,22 +282,37 @@ void TestSaverInput::countsMoves()
             case Step::SystemMove:
                 moveAt(newsFollows ? time + 10 : lastNews + 3);
                 break;
+            case Step::LateSystemMove:
+                moveAt(lastNews + 240);
+                break;
+            case Step::UserMoveAfterChange:
+                moveAt(time = lastNews + 300);
+                break;
             case Step::NewsOfScreen:
             case Step::NewsOfCrtc:
                 deliverNews(current, lastNews = (time += 10));
                 break;
+            case Step::NewsOfScreenAfterAnswer: {
+                const xcb_timestamp_t newsTime = lastNews = (time += 10);
+                newsAfterAnswer.holdBack([newsTime] { deliverNews(Step::NewsOfScreen, newsTime); });
+                break;
+            }
             case Step::Pause:
                 time += 1000;
                 break;
+            case Step::AtOnce:
+                atOnce = true;
+                continue;
             }
             // The news of a change comes at once after its move, as the server sends them.
-            if (current == Step::SystemMove && newsFollows)
+            if ((current == Step::SystemMove && newsFollows) || std::exchange(atOnce, false))
                 continue;
             if (!server.handleEverythingSent())
                 return;
         }
-        // The last step's verdict may have ended it.
-        if (server.handleEverythingSent())
+        // The last step's verdict may have ended it. A question the saver asked while the last
+        // answer was handled is answered after the first sync's.
+        if (server.handleEverythingSent() && server.handleEverythingSent())
             QCoreApplication::exit(1);
     };
     QTimer::singleShot(0, &window, next);

@@ -305,6 +305,9 @@ void TestTwoScreens::focusTaken_data()
     // another client taking it later still ends the saver.
     QTest::newRow("it falls to the root window")
         << Inputs{{"windowfocus", "root"}} << false << false;
+    // Or to the server's PointerRoot (window 1), whatever window is under the pointer: nobody's
+    // either.
+    QTest::newRow("it falls to PointerRoot") << Inputs{{"windowfocus", "1"}} << false << false;
     QTest::newRow("it falls to the root window, then another client takes it")
         << Inputs{{"windowfocus", "root", "sleep", "2", "windowfocus", "--sync", "other"}} << true
         << false;

@@ -126,30 +126,40 @@ void TestWindowSight::holdsUnseen_data()
     QTest::addColumn<Unseen>("how");
     QTest::addColumn<QRect>("geometry"); // of the saver window, or of the preview's host
     QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("fromStart"); // out of sight before the window's first frame
 
     const QRect first(100, 100, 320, 240);
     const QRect second(900, 100, 320, 240);
     QTest::newRow("saver window unmapped")
-        << Kind::SaverWindow << Unseen::Unmapped << first << true;
-    QTest::newRow("preview, host unmapped") << Kind::Preview << Unseen::Unmapped << first << true;
+        << Kind::SaverWindow << Unseen::Unmapped << first << true << false;
+    QTest::newRow("preview, host unmapped")
+        << Kind::Preview << Unseen::Unmapped << first << true << false;
     QTest::newRow("saver window fully covered")
-        << Kind::SaverWindow << Unseen::FullyCovered << first << true;
+        << Kind::SaverWindow << Unseen::FullyCovered << first << true << false;
     QTest::newRow("preview, host fully covered")
-        << Kind::Preview << Unseen::FullyCovered << first << true;
+        << Kind::Preview << Unseen::FullyCovered << first << true << false;
     QTest::newRow("saver window partly covered")
-        << Kind::SaverWindow << Unseen::PartlyCovered << first << false;
+        << Kind::SaverWindow << Unseen::PartlyCovered << first << false << false;
     QTest::newRow("saver window, its output turned off")
-        << Kind::SaverWindow << Unseen::OutputOff << second << true;
+        << Kind::SaverWindow << Unseen::OutputOff << second << true << false;
     QTest::newRow("preview, host's output turned off")
-        << Kind::Preview << Unseen::OutputOff << second << true;
+        << Kind::Preview << Unseen::OutputOff << second << true << false;
     QTest::newRow("saver window, its output turned off, the screen's size kept")
-        << Kind::SaverWindow << Unseen::OutputOffScreenKept << second << true;
+        << Kind::SaverWindow << Unseen::OutputOffScreenKept << second << true << false;
     QTest::newRow("preview, host's output turned off, the screen's size kept")
-        << Kind::Preview << Unseen::OutputOffScreenKept << second << true;
+        << Kind::Preview << Unseen::OutputOffScreenKept << second << true << false;
     QTest::newRow("preview, host moved off every output")
-        << Kind::Preview << Unseen::MovedOffOutputs << first << true;
+        << Kind::Preview << Unseen::MovedOffOutputs << first << true << false;
     QTest::newRow("saver window on the first output, the second turned off")
-        << Kind::SaverWindow << Unseen::OutputOff << first << false;
+        << Kind::SaverWindow << Unseen::OutputOff << first << false << false;
+    // Unseen from the start, before the first frame: nothing drawn but what the system asks for
+    // when the window first shows, until it can be seen.
+    QTest::newRow("saver window, its output off from the start, the screen's size kept")
+        << Kind::SaverWindow << Unseen::OutputOffScreenKept << second << true << true;
+    QTest::newRow("preview, host's output off from the start, the screen's size kept")
+        << Kind::Preview << Unseen::OutputOffScreenKept << second << true << true;
+    QTest::newRow("preview, host unmapped from the start")
+        << Kind::Preview << Unseen::Unmapped << first << true << true;
 }
 
 // The window draws; out of sight it stops drawing within a moment; back in sight it draws again,
@@ -160,6 +170,19 @@ void TestWindowSight::holdsUnseen()
     QFETCH(Unseen, how);
     QFETCH(QRect, geometry);
     QFETCH(bool, held);
+    QFETCH(bool, fromStart);
+
+    xcb_window_t host = 0;
+    if (kind == Kind::Preview) {
+        host = other.createWindow(geometry);
+        windows.append(host);
+    }
+    if (fromStart) {
+        setUnseen(how, true, host, geometry);
+        // The news of the change reaches this process before the window shows, as it would long
+        // before a window made later.
+        QTest::qWait(strayFrameMs);
+    }
 
     QElapsedTimer sinceBefore;
     sinceBefore.start();
@@ -174,8 +197,6 @@ void TestWindowSight::holdsUnseen()
         changed = xcb_window_t(saver->winId());
         window = std::move(saver);
     } else {
-        const xcb_window_t host = other.createWindow(geometry);
-        windows.append(host);
         auto preview = std::make_unique<FrameProbe<QtPreview>>(
             sinceBefore, HostHandle(QString::number(host)), nullptr);
         QVERIFY(preview->isInsideHost());
@@ -183,6 +204,19 @@ void TestWindowSight::holdsUnseen()
         frames = &preview->frames;
         changed = host;
         window = std::move(preview);
+    }
+    if (fromStart) {
+        // Only the frames the system asks for as the window first shows (an exposure or two).
+        QTRY_VERIFY_WITH_TIMEOUT(window->framesHeld(), changeTimeoutMs);
+        QTest::qWait(strayFrameMs);
+        const int whileUnseen = frames->size();
+        QTest::qWait(unseenMs);
+        QCOMPARE(frames->size(), whileUnseen);
+        QVERIFY2(whileUnseen <= 3, qPrintable(QString::number(whileUnseen)));
+        setUnseen(how, false, changed, geometry);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->framesHeld(), changeTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(frames->size() >= 5, changeTimeoutMs);
+        return;
     }
     QTRY_VERIFY_WITH_TIMEOUT(frames->size() >= 5, changeTimeoutMs);
 

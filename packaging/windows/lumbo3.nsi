@@ -16,10 +16,11 @@ Target amd64-unicode
 !define SAVER_FILE "Lumbo3.scr"
 ; The exit code of a refusal: Windows' "access denied".
 !define ACCESS_DENIED 5
-; The exit code of an uninstall that a restart completes: Windows' "success, restart required",
-; as Windows' own installer gives it.
+; The exit code of an install or uninstall that a restart completes: Windows' "success, restart
+; required", as Windows' own installer gives it.
 !define RESTART_REQUIRED 3010
-; How long the uninstaller waits for an ended saver to let go of its file: 20 steps of 250 ms.
+; How long the installer and the uninstaller wait for an ended saver to let go of its file: 20
+; steps of 250 ms.
 !define RELEASE_WAIT_STEPS 20
 !define RELEASE_WAIT_STEP_MS 250
 
@@ -56,6 +57,35 @@ FunctionEnd
 !insertmacro RefuseWithoutSystemFolder ""
 !insertmacro RefuseWithoutSystemFolder "un."
 
+; A running saver (the saver showing, its preview in the screen-saver settings, its dialog)
+; holds its file, which then can neither be deleted nor replaced: Windows refuses, and wine says
+; it deleted it but leaves it. So the file's being gone is what counts, not what Delete says. A
+; saver that holds it is ended: it keeps nothing that could be lost. Leaves the file gone, or
+; there when something else still holds it (another program that has it open).
+!macro FreeSaverFile un
+Function ${un}FreeSaverFile
+    Delete "$SYSDIR\${SAVER_FILE}"
+    ${IfNot} ${FileExists} "$SYSDIR\${SAVER_FILE}"
+        Return
+    ${EndIf}
+    DetailPrint "Ending the running ${SAVER_FILE}"
+    nsExec::Exec '"$SYSDIR\taskkill.exe" /F /IM ${SAVER_FILE}'
+    Pop $0 ; "error" when taskkill cannot be run, else its exit code: 128 when nothing ran
+    ; An ended process lets go of its file a moment later.
+    StrCpy $1 0
+    ${Do}
+        Delete "$SYSDIR\${SAVER_FILE}"
+        ${IfNot} ${FileExists} "$SYSDIR\${SAVER_FILE}"
+            Return
+        ${EndIf}
+        Sleep ${RELEASE_WAIT_STEP_MS}
+        IntOp $1 $1 + 1
+    ${LoopUntil} $1 >= ${RELEASE_WAIT_STEPS}
+FunctionEnd
+!macroend
+!insertmacro FreeSaverFile ""
+!insertmacro FreeSaverFile "un."
+
 Function .onInit
     SetRegView 64
     Call RefuseWithoutSystemFolder
@@ -64,7 +94,18 @@ FunctionEnd
 Section "Lumbo3 screen saver" SectionSaver
     SectionIn RO
     SetOutPath "$SYSDIR"
-    File "/oname=${SAVER_FILE}" "${PROGRAM}"
+    ; The new version goes in beside the old one, which a running saver holds, and takes its place
+    ; once that is free. Where something else still holds it, the new version takes its place when
+    ; Windows next starts: the installer says so, and with /S ends with 3010 instead of 0. Either
+    ; way the new version is what runs next.
+    File "/oname=${SAVER_FILE}.new" "${PROGRAM}"
+    Call FreeSaverFile
+    Rename /REBOOTOK "$SYSDIR\${SAVER_FILE}.new" "$SYSDIR\${SAVER_FILE}"
+    ${If} ${RebootFlag}
+        DetailPrint "$SYSDIR\${SAVER_FILE} is in use: the new version takes its place when Windows next starts."
+        MessageBox MB_OK|MB_ICONINFORMATION "$SYSDIR\${SAVER_FILE} is in use by another program. The new version takes its place when Windows next starts." /SD IDOK
+        SetErrorLevel ${RESTART_REQUIRED}
+    ${EndIf}
 
     SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -90,30 +131,13 @@ Function un.onInit
     Call un.RefuseWithoutSystemFolder
 FunctionEnd
 
-; A running saver (the saver showing, its preview in the screen-saver settings, its dialog)
-; holds its file, which then does not go: Windows refuses to delete it, and wine says it deleted
-; it but leaves it. So the file's being gone is what counts, not what Delete says. A saver that
-; holds it is ended: it keeps nothing that could be lost. What still holds the file after that
-; (another program that has it open) is taken away when Windows next starts, and the uninstaller
-; says so.
+; What still holds the file once a running saver is ended (see FreeSaverFile) is taken away when
+; Windows next starts, and the uninstaller says so.
 Function un.DeleteSaver
-    Delete "$SYSDIR\${SAVER_FILE}"
+    Call un.FreeSaverFile
     ${IfNot} ${FileExists} "$SYSDIR\${SAVER_FILE}"
         Return
     ${EndIf}
-    DetailPrint "Ending the running ${SAVER_FILE}"
-    nsExec::Exec '"$SYSDIR\taskkill.exe" /F /IM ${SAVER_FILE}'
-    Pop $0 ; "error" when taskkill cannot be run, else its exit code: 128 when nothing ran
-    ; An ended process lets go of its file a moment later.
-    StrCpy $1 0
-    ${Do}
-        Delete "$SYSDIR\${SAVER_FILE}"
-        ${IfNot} ${FileExists} "$SYSDIR\${SAVER_FILE}"
-            Return
-        ${EndIf}
-        Sleep ${RELEASE_WAIT_STEP_MS}
-        IntOp $1 $1 + 1
-    ${LoopUntil} $1 >= ${RELEASE_WAIT_STEPS}
     Delete /REBOOTOK "$SYSDIR\${SAVER_FILE}"
     DetailPrint "$SYSDIR\${SAVER_FILE} is in use: it will be removed when Windows next starts."
     MessageBox MB_OK|MB_ICONINFORMATION "$SYSDIR\${SAVER_FILE} is in use by another program. It will be removed when Windows next starts." /SD IDOK

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Saver mode on a real sway (headless, software drawing), started with only WAYLAND_DISPLAY set,
 # as a Wayland user starts it: see sway-session.sh for what is checked.
-#   check-sway.sh LUMBO3 VIRTUAL_POINTER FULLSCREEN_CLIENT
+#   check-sway.sh LUMBO3 VIRTUAL_POINTER FULLSCREEN_CLIENT LAYER_PANEL
 # sway refuses to run as root, so as root sway and every client run as an ordinary user that the
 # test creates and removes again, with a private XDG_RUNTIME_DIR; as any other user they run as
 # that user. The programs are copied into a world-readable temporary folder.
@@ -22,6 +22,7 @@ mkdir "$work/bin"
 cp "$1" "$work/bin/Lumbo3"
 cp "$2" "$work/bin/virtual-pointer"
 cp "$3" "$work/bin/fullscreen-client"
+cp "$4" "$work/bin/layer-panel"
 cp "$here/sway-session.sh" "$here/headless-sway.sh" "$here/../package/checks.sh" "$here/../package/hacksession.sh" \
     "$work/bin/"
 chmod -R a+rX "$work/bin"

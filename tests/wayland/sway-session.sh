@@ -8,6 +8,8 @@
 # - a key (typed while the other program had had the focus), a click and the twelfth pointer
 #   move each end it with exit code 0; S puts the frame on the clipboard and ends nothing;
 # - swayidle's timeout starts it;
+# - it covers a panel's reserved strip too, and asks the compositor for that (an exclusive zone of
+#   -1) and for the keyboard for itself alone, as its protocol log shows;
 # - preview mode refuses a handle, and the dialog opens as an ordinary window.
 set -euo pipefail
 here=$(dirname "$0")
@@ -15,10 +17,10 @@ source "$here/checks.sh"
 source "$here/hacksession.sh"
 source "$here/headless-sway.sh"
 
-sway= keyboard= pointer= saver= other= idle= nested= nested_keyboard=
+sway= keyboard= pointer= saver= other= idle= nested= nested_keyboard= panel=
 cleanup() {
     local status=$? pid
-    for pid in $idle $saver $nested_keyboard $nested $other $pointer $keyboard $sway; do kill "$pid" 2>/dev/null || true; done
+    for pid in $idle $saver $nested_keyboard $nested $panel $other $pointer $keyboard $sway; do kill "$pid" 2>/dev/null || true; done
     if [ "$status" -ne 0 ]; then
         echo "--- sway's output:" >&2
         tail -n 30 "$HOME/sway.log" >&2 || true
@@ -196,10 +198,44 @@ poll 30 dialog_shown || fail "the dialog did not show as a focused window within
 wtype -k Escape
 ends_with_zero "Escape in the dialog"
 
+# A panel reserves a strip along the top of an output, 40 pixels of red; the saver covers it as
+# the rest: it asks for every cover to reach under such strips (an exclusive zone of -1) and to
+# have the keyboard to itself (keyboard interactivity 1, exclusive), as its protocol log shows.
+# top_red OUTPUT: the top strip of what OUTPUT shows is red.
+top_red() {
+    shot "$1" "$HOME/look.ppm" || return 1
+    awk "BEGIN{exit !($(convert "$HOME/look.ppm" -crop 480x40+0+0 +repage \
+        -format '%[fx:mean.r-mean.g]' info:) > 0.9)}"
+}
+# The other program's red window goes first: the only red left is the panel's.
+kill "$other"
+wait "$other" 2>/dev/null || true
+other=
+QT_QPA_PLATFORM=wayland layer-panel >/dev/null 2>&1 &
+panel=$!
+panel_output() {
+    local output
+    for output in $(outputs); do
+        top_red "$output" && { echo "$output"; return 0; }
+    done
+    return 1
+}
+poll 20 panel_output >/dev/null || fail "the panel did not show within 20 s"
+panel_on=$(panel_output)
 # While its outputs are powered off it draws nothing (frames are counted as the surface commits
 # that the Wayland protocol log shows), and it draws again once they are back. wlroots' headless
 # backend before 0.16 (Debian 12's sway 1.7) cannot power an output off: then this is not checked.
 start_saver WAYLAND_DEBUG=client
+! top_red "$panel_on" || fail "the panel's strip on $panel_on shows beside the saver"
+asked() { grep -o "zwlr_layer_surface_v1@[0-9]*\.$1([^)]*)" "$HOME/saver.err" | sed 's/.*\.//' | sort -u | xargs; }
+covers=$(grep -c 'zwlr_layer_shell_v1@[0-9]*\.get_layer_surface(' "$HOME/saver.err" || true)
+[ "$covers" -ge 1 ] || fail "the saver made no layer surface"
+[ "$(asked set_exclusive_zone)" = "set_exclusive_zone(-1)" ] \
+    || fail "the saver's covers asked for the exclusive zones: $(asked set_exclusive_zone)"
+[ "$(asked set_keyboard_interactivity)" = "set_keyboard_interactivity(1)" ] \
+    || fail "the saver's covers asked for the keyboard: $(asked set_keyboard_interactivity)"
+echo "the saver covered the panel's strip on $panel_on; its $covers covers asked for an" \
+    "exclusive zone of -1 and the keyboard to themselves"
 commits() { grep -c 'wl_surface@[0-9]*\.commit()' "$HOME/saver.err" || true; }
 commits_stopped() {
     local before
@@ -221,9 +257,10 @@ else
     power_outputs on || true
     echo "NOT CHECKED: this sway cannot power its outputs off ($(sway --version))"
 fi
-kill "$saver"
-wait "$saver" 2>/dev/null || true
-saver=
+kill "$saver" "$panel"
+wait "$saver" "$panel" 2>/dev/null || true
+saver= panel=
 
 echo "PASS: under sway the saver covered every output above a focused full-screen window, an" \
-    "added output too; a key, a click and the twelfth move ended it with 0; swayidle started it"
+    "added output too, and a panel's strip; a key, a click and the twelfth move ended it with 0;" \
+    "swayidle started it"

@@ -3,7 +3,9 @@
 // Add/Remove Programs and makes Lumbo3 the current saver; the uninstaller, also run silently,
 // takes all of it away again, and leaves a saver chosen since then alone. A saver that runs
 // while it is uninstalled is ended and its file taken away; a file that another program holds
-// open goes at the next start of the system, and the uninstaller says so.
+// open goes at the next start of the system, and the uninstaller says so. Installed again over a
+// running saver, the installer ends it and puts the new version in place; over a file that
+// another program holds open, it puts the new version in place at the next start and says so.
 
 #include "wineprefix.h"
 
@@ -45,6 +47,8 @@ private slots:
     void installAndUninstall();
     void uninstallWhileInUse_data();
     void uninstallWhileInUse();
+    void installOverInUse_data();
+    void installOverInUse();
     void cleanup();
 
 private:
@@ -54,6 +58,9 @@ private:
 
     bool probe(const QStringList &arguments);
     void install();
+    // Runs the installed file as the saver, or holds it open from another program, until it
+    // shows or is held.
+    void holdInstalledFile(bool saverRuns);
 
     WinePrefix wine;
     QProcess holder; // what holds the installed file while it is uninstalled
@@ -220,22 +227,9 @@ void TestWinInstaller::uninstallWhileInUse()
     if (QTest::currentTestFailed())
         return;
 
-    if (saverRuns) {
-        wine.start(holder, installedSaver, {QStringLiteral("/s")});
-        QDeadlineTimer deadline(showTimeoutMs);
-        bool shown = false;
-        while (!deadline.hasExpired() && holder.state() != QProcess::NotRunning
-               && !(shown = probe({QStringLiteral("shown")})))
-            QTest::qWait(500);
-        QVERIFY2(shown, "the saver did not show");
-    } else {
-        wine.start(holder, probeProgram, {QStringLiteral("hold"), installedSaver});
-        QByteArray said;
-        QTRY_VERIFY_WITH_TIMEOUT((said += holder.readAllStandardOutput()).contains("holding")
-                                     || holder.state() == QProcess::NotRunning,
-                                 showTimeoutMs);
-        QVERIFY2(holder.state() == QProcess::Running, "the file is not held");
-    }
+    holdInstalledFile(saverRuns);
+    if (QTest::currentTestFailed())
+        return;
 
     // In place (_?=), so that it has ended when wine returns, with its own exit code, rather
     // than a copy of it that it hands over to. NSIS takes _?= only unquoted, as the rest of the
@@ -266,6 +260,83 @@ void TestWinInstaller::uninstallWhileInUse()
     QVERIFY2(QFileInfo::exists(installedFile), "the file went before the restart");
     QVERIFY2(wine.restart(&error), qPrintable(error));
     QVERIFY2(!QFileInfo::exists(installedFile), "Lumbo3.scr is still there after a restart");
+}
+
+void TestWinInstaller::holdInstalledFile(bool saverRuns)
+{
+    if (saverRuns) {
+        wine.start(holder, installedSaver, {QStringLiteral("/s")});
+        QDeadlineTimer deadline(showTimeoutMs);
+        bool shown = false;
+        while (!deadline.hasExpired() && holder.state() != QProcess::NotRunning
+               && !(shown = probe({QStringLiteral("shown")})))
+            QTest::qWait(500);
+        QVERIFY2(shown, "the saver did not show");
+    } else {
+        wine.start(holder, probeProgram, {QStringLiteral("hold"), installedSaver});
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += holder.readAllStandardOutput()).contains("holding")
+                                     || holder.state() == QProcess::NotRunning,
+                                 showTimeoutMs);
+        QVERIFY2(holder.state() == QProcess::Running, "the file is not held");
+    }
+}
+
+void TestWinInstaller::installOverInUse_data()
+{
+    QTest::addColumn<bool>("saverRuns"); // else another program holds the file open
+    QTest::newRow("the saver running") << true;
+    QTest::newRow("the file held open by another program") << false;
+}
+
+// An upgrade: the installed file is an older version (the program with bytes after it, which
+// Windows ignores) that runs, or that another program holds open, while the installer runs again.
+// The new version is in place at once, the saver ended; or, where another program holds the old
+// one, the installer ends with 3010 and the new version is in place after a restart.
+void TestWinInstaller::installOverInUse()
+{
+    QFETCH(bool, saverRuns);
+    const QString installedFile = QDir(wine.systemFolder()).filePath(QStringLiteral("Lumbo3.scr"));
+    install();
+    if (QTest::currentTestFailed())
+        return;
+    QFile built(program);
+    QVERIFY(built.open(QIODevice::ReadOnly));
+    const QByteArray newVersion = built.readAll();
+    {
+        QFile older(installedFile);
+        QVERIFY(older.open(QIODevice::Append));
+        older.write(QByteArray(4096, 'o'));
+    }
+    const auto installedIsNew = [&] {
+        QFile installed(installedFile);
+        return installed.open(QIODevice::ReadOnly) && installed.readAll() == newVersion;
+    };
+    QVERIFY(!installedIsNew());
+
+    holdInstalledFile(saverRuns);
+    if (QTest::currentTestFailed())
+        return;
+
+    int exitCode = -1;
+    QByteArray output;
+    QString error;
+    QVERIFY2(wine.runWindows(installer, {QStringLiteral("/S")}, &exitCode, &output, &error),
+             qPrintable(error));
+    if (saverRuns) {
+        QCOMPARE(exitCode, 0);
+        QVERIFY2(holder.state() == QProcess::NotRunning || holder.waitForFinished(endTimeoutMs),
+                 "the saver still runs");
+        QVERIFY2(installedIsNew(), "the old version is still in place");
+        return;
+    }
+    // Wine hands on a Windows exit code as the exit status of a Unix process: its low byte.
+    QCOMPARE(exitCode, restartRequired % 256);
+    QCOMPARE(holder.state(), QProcess::Running);
+    holder.kill();
+    QVERIFY(holder.waitForFinished(endTimeoutMs));
+    QVERIFY2(wine.restart(&error), qPrintable(error));
+    QVERIFY2(installedIsNew(), "the old version is still in place after a restart");
 }
 
 // Skipped (77 for ctest) where wine is missing.
