@@ -35,8 +35,8 @@
 //   saverprobe ontop before|after SECONDS
 //       Plays another program's always-on-top window, as a video's picture-in-picture: a
 //       magenta topmost window over the middle of the screen that never takes the focus, made
-//       before the saver's windows show (it then says "ready" on standard output and waits for
-//       them) or after, and kept for SECONDS. Checks that the saver's windows are topmost; what
+//       before the saver's windows show or after (it says "ready" on standard output once it
+//       shows), and kept for SECONDS. Checks that the saver's windows are topmost; what
 //       shows on the screen is for the test to see, as wine's own order of windows need not be
 //       the X server's.
 //   saverprobe hold FILE
@@ -672,8 +672,15 @@ int runOnTop(const std::string &when, int seconds)
     for (HWND window : saver)
         topmost = topmost && (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     check(topmost, "the saver's windows are topmost");
-    if (!onTop)
+    if (!onTop) {
+        // Once the saver has settled: under wine a window made while the saver's window is still
+        // being activated can end up below it in the system's order but above it on the X
+        // server, a split that Windows itself never has.
+        pumpUntil(3000);
         onTop = makeOnTop();
+        std::printf("ready\n");
+        std::fflush(stdout);
+    }
     check(IsWindowVisible(onTop), "the always-on-top window shows");
 
     // It stays for the test to look at the screen.

@@ -478,31 +478,54 @@ void TestWinSaver::alwaysOnTopStaysBelow()
 {
     QFETCH(QString, when);
     QProcess probe;
-    wine.start(probe, probeProgram, {QStringLiteral("ontop"), when, QStringLiteral("6")});
+    wine.start(probe, probeProgram, {QStringLiteral("ontop"), when, QStringLiteral("8")});
     QVERIFY2(probe.waitForStarted(toolTimeoutMs), "wine did not start the probe");
-    if (when == QLatin1String("before")) {
+    QByteArray said;
+    const auto waitForReady = [&] {
         QDeadlineTimer deadline(showTimeoutMs);
-        while (!probe.readAllStandardOutput().contains("ready") && !deadline.hasExpired())
+        while (!said.contains("ready") && !deadline.hasExpired()
+               && probe.state() == QProcess::Running) {
             probe.waitForReadyRead(1000);
-    }
+            said += probe.readAllStandardOutput();
+        }
+        return said.contains("ready");
+    };
+    if (when == QLatin1String("before"))
+        QVERIFY2(waitForReady(), said.constData());
     startSaver({QStringLiteral("/s")});
     waitForAnimation();
     if (QTest::currentTestFailed())
         return;
-    // The probe's window is magenta, which the animation never draws exactly.
-    const QImage screen = grabScreen();
-    int itsPixels = 0;
-    for (int y = 0; y < screen.height(); ++y) {
-        for (int x = 0; x < screen.width(); ++x)
-            itsPixels += (screen.pixel(x, y) & 0xffffff) == 0xff00ff;
+    QVERIFY2(waitForReady(), said.constData());
+
+    // The probe's window is magenta, which the animation never draws exactly: within two seconds
+    // of its showing none of it shows, and a second later still none.
+    const auto itsPixels = [] {
+        const QImage screen = grabScreen();
+        int count = 0;
+        for (int y = 0; y < screen.height(); ++y) {
+            for (int x = 0; x < screen.width(); ++x)
+                count += (screen.pixel(x, y) & 0xffffff) == 0xff00ff;
+        }
+        return count;
+    };
+    QDeadlineTimer belowWithin(2000);
+    int shown = itsPixels();
+    while (shown > 0 && !belowWithin.hasExpired()) {
+        QTest::qWait(100);
+        shown = itsPixels();
     }
+    QTest::qWait(1000);
+    const int shownLater = itsPixels();
+
     QVERIFY2(probe.waitForFinished(showTimeoutMs), "the probe did not end");
-    const QByteArray checks = probe.readAllStandardOutput();
-    QVERIFY2(itsPixels == 0, qPrintable(QStringLiteral("%1 pixels of it show; the probe: %2")
-                                            .arg(itsPixels)
-                                            .arg(QString::fromLocal8Bit(checks))));
-    QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
-             checks.constData());
+    said += probe.readAllStandardOutput();
+    QVERIFY2(shown == 0 && shownLater == 0,
+             qPrintable(QStringLiteral("%1 pixels of it show, then %2; the probe: %3")
+                            .arg(shown)
+                            .arg(shownLater)
+                            .arg(QString::fromLocal8Bit(said))));
+    QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0, said.constData());
     expectRunning("the always-on-top window ended the saver");
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("q")}));
     expectEnd("a key");
