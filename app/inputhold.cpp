@@ -65,20 +65,21 @@ void InputHold::tryAgain()
             retry.start();
         return;
     }
-    const QString held = keyboard == InputGrab::Outcome::Busy || pointer == InputGrab::Outcome::Busy
-        ? QStringLiteral("another program holds the %1")
-        : QStringLiteral("the system refused the %1");
-    giveUp(held.arg(!keyboardHeld && !pointerHeld ? QStringLiteral("keyboard and the pointer")
-                        : !keyboardHeld           ? QStringLiteral("keyboard")
-                                                  : QStringLiteral("pointer")));
+    const QString missing = !keyboardHeld && !pointerHeld
+        ? QStringLiteral("keyboard and the pointer")
+        : !keyboardHeld ? QStringLiteral("keyboard")
+                        : QStringLiteral("pointer");
+    const bool heldElsewhere
+        = keyboard == InputGrab::Outcome::Busy || pointer == InputGrab::Outcome::Busy;
+    giveUp(heldElsewhere
+               ? QStringLiteral("another program holds the %1").arg(missing)
+               : QStringLiteral("the system would not give the saver the %1").arg(missing));
 }
 
 void InputHold::giveUp(const QString &why)
 {
     retry.stop();
     current = State::GivenUp;
-    say(QStringLiteral("%1: keys may reach the program that has the focus, and the saver ends "
-                       "when another program takes it")
-            .arg(why));
+    say(QStringLiteral("%1: the saver ends when another program takes the focus").arg(why));
     givenUp();
 }
