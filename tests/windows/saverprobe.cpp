@@ -9,6 +9,10 @@
 //       checks that the saver's window follows it each time, then destroys the host and checks
 //       that the saver ends with 0 soon after. Prints every check; the exit code is the number of
 //       failed checks.
+//   saverprobe previewfigures PROGRAM SECONDS
+//       The same with the settings page's host, and before the resizes prints how many times a
+//       second the picture in the host changed on the screen over SECONDS, a figure and no
+//       check (tools/wine-preview-figures.sh).
 //   saverprobe refused PROGRAM
 //       The same with a host that exists but that the system will not let the saver's window
 //       into: a window on another desktop (SetParent fails with access denied, as on Windows).
@@ -173,6 +177,60 @@ RECT clientOnScreen(HWND window)
     return rect;
 }
 
+// What the screen shows of the host's client area, read back from the screen as the user sees it:
+// one 0x00RRGGBB value a pixel, row by row; empty when it cannot be read.
+std::vector<std::uint32_t> hostPixels(HWND host)
+{
+    const RECT area = clientOnScreen(host);
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    std::vector<std::uint32_t> pixels;
+    if (width <= 0 || height <= 0)
+        return pixels;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // rows top down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap) {
+        HGDIOBJ before = SelectObject(memory, bitmap);
+        if (BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY)) {
+            const auto *first = static_cast<const std::uint32_t *>(bits);
+            pixels.assign(first, first + std::size_t(width) * std::size_t(height));
+            for (std::uint32_t &pixel : pixels)
+                pixel &= 0xffffff;
+        }
+        SelectObject(memory, before);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// How many times a second the picture in the host changes, looked at every few milliseconds for
+// `seconds`: the preview's frame rate as the user sees it. A figure, not a check.
+void printFrameRate(const std::string &kind, HWND host, HANDLE process, int seconds)
+{
+    std::vector<std::uint32_t> last = hostPixels(host);
+    int changes = 0;
+    const ULONGLONG start = GetTickCount64();
+    while (GetTickCount64() < start + ULONGLONG(seconds) * 1000 && !pumpUntil(5, process)) {
+        std::vector<std::uint32_t> now = hostPixels(host);
+        if (now != last)
+            ++changes;
+        last.swap(now);
+    }
+    std::printf("-- %s: the picture in the host changed %.1f times a second over %d s\n",
+                kind.c_str(), changes / double(seconds), seconds);
+}
+
 // Resizes the host's client area, as a settings page resizes its preview, and checks that the
 // saver's window takes the same size.
 void followResize(const std::string &kind, HWND host, HWND adopted, int width, int height,
@@ -199,7 +257,8 @@ void followResize(const std::string &kind, HWND host, HWND adopted, int width, i
               + sizeText(adoptedClient.right, adoptedClient.bottom));
 }
 
-int runPreview(const std::string &kind, const char *program, const std::string &form)
+int runPreview(const std::string &kind, const char *program, const std::string &form,
+               int figureSeconds)
 {
     if (!registerWindowClass()) {
         std::printf("FAIL: cannot register a window class (error %lu)\n", GetLastError());
@@ -286,6 +345,8 @@ int runPreview(const std::string &kind, const char *program, const std::string &
               kind + ": the window covers " + rectText(placed) + " on the screen, the host's "
                   + "client area " + rectText(expected));
     }
+    if (adopted && figureSeconds > 0)
+        printFrameRate(kind, host, process.hProcess, figureSeconds);
     // Larger and smaller, as settings pages resize their preview windows.
     if (adopted) {
         followResize(kind, host, adopted, 400, 300, process.hProcess);
@@ -693,7 +754,9 @@ int main(int argc, char *argv[])
 {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "preview" && (argc == 4 || argc == 5))
-        return runPreview(argv[2], argv[3], argc == 5 ? argv[4] : "/p");
+        return runPreview(argv[2], argv[3], argc == 5 ? argv[4] : "/p", 0);
+    if (command == "previewfigures" && argc == 4)
+        return runPreview("page", argv[2], "/p", std::atoi(argv[3]));
     if (command == "settings" && argc == 3)
         return runOwnedSettings(argv[2]);
     if (command == "display" && argc == 3)
@@ -710,7 +773,8 @@ int main(int argc, char *argv[])
         return holdFile(argv[2]);
     if (command == "ontop" && argc == 4)
         return runOnTop(argv[2], std::atoi(argv[3]));
-    std::printf("usage: saverprobe preview page|captioned PROGRAM [/p|/p:] | refused PROGRAM | "
+    std::printf("usage: saverprobe preview page|captioned PROGRAM [/p|/p:] | previewfigures "
+                "PROGRAM SECONDS | refused PROGRAM | "
                 "settings PROGRAM | display off|dimmed|on | clipboard FILE.bmp | shown | "
                 "hold FILE | systemmoves ROUNDS | ontop before|after SECONDS\n");
     return 100;
