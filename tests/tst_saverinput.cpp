@@ -87,7 +87,17 @@ public:
         QTimer::singleShot(syncTimeoutMs, &loop, [] { QCoreApplication::exit(2); });
         const int ending = loop.exec();
         waiting = nullptr;
-        return ending != -1 && back;
+        return ending != -1 && back && !toldToEnd();
+    }
+
+    // Whether the application has been told to end. The answer and what ends the application may
+    // be handled in one pass of the loop, which then returns as answered: a loop started now
+    // returns -1 at once if so, and otherwise ends by itself.
+    static bool toldToEnd()
+    {
+        QEventLoop probe;
+        QTimer::singleShot(0, &probe, [&probe] { probe.exit(0); });
+        return probe.exec() == -1;
     }
 
     xcb_window_t ownWindow() const { return window; }
