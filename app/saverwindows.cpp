@@ -29,7 +29,7 @@ SaverWindows::SaverWindows()
 
     connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
         showCover(cover(screen));
-        inputHold.follow(covers.front().window.get());
+        inputHold.follow(firstWindow());
     });
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &SaverWindows::uncover);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
@@ -44,7 +44,12 @@ void SaverWindows::showAll()
 {
     for (const Cover &cover : covers)
         showCover(cover.window.get());
-    inputHold.follow(covers.empty() ? nullptr : covers.front().window.get());
+    inputHold.follow(firstWindow());
+}
+
+QWindow *SaverWindows::firstWindow() const
+{
+    return covers.empty() ? nullptr : covers.front().window.get();
 }
 
 QList<QWindow *> SaverWindows::windows() const
@@ -127,7 +132,7 @@ void SaverWindows::uncover(QScreen *screen)
     const std::unique_ptr<QWindow> going = std::move(found->window);
     covers.erase(found);
     // Taken over before the window goes, so that no key slips past in between.
-    inputHold.follow(covers.empty() ? nullptr : covers.front().window.get());
+    inputHold.follow(firstWindow());
     // The window that holds the focus hands it to another saver window before it goes. Otherwise
     // the focus falls to the desktop or to another application: where the library hears nothing
     // of it (X11, the window being gone), a later loss of the focus would go unnoticed; where it

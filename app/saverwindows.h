@@ -52,13 +52,15 @@ private:
     QWindow *cover(QScreen *screen);
     static void showCover(QWindow *window);
     void uncover(QScreen *screen);
+    // The window that holds the input, where there is one; null while every screen is away.
+    QWindow *firstWindow() const;
     QList<QWindow *> windows() const;
     void followApplicationState(Qt::ApplicationState state);
     void checkFocus();
 
     std::vector<Cover> covers;
     CoversOnTop onTop{[this] { return windows(); }};
-    // Made once the windows show; it holds on to the first of them.
+    // Takes the hold once the windows show, on the first of them.
     InputHold inputHold{[this] { followApplicationState(QGuiApplication::applicationState()); }};
     bool hasBeenActive = false;
     // Runs while the application is without the focus and nobody else has it: the library says
