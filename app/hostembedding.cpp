@@ -1,8 +1,7 @@
 #include "hostembedding.h"
 
-#include "devicepixels.h"
+#include "hostareafollower.h"
 #include "hosthandle.h"
-#include "hostsizefollower.h"
 #include "hostwindow.h"
 
 #include <QThread>
@@ -32,15 +31,34 @@ bool hostExists(const HostHandle &host)
 
 bool embedInHost(QWindow *window, const HostHandle &host)
 {
+    if (!HostWindow::showsAdoptedWindows())
+        return placeOverHost(window, host);
     window->setFlags(Qt::FramelessWindowHint);
     // winId() creates the native window now, while it is hidden, so that it is already inside
     // the host when it first appears.
     if (!HostWindow::adopt(std::int64_t(window->winId()), host.window()))
         return false;
-    const HostWindow::Size size = HostWindow::clientSize(host.window());
-    window->setPosition(QPoint(0, 0));
-    // The host measures in device pixels, the window in logical ones.
-    window->resize(coveringSize(QSize(size.width, size.height), window->devicePixelRatio()));
-    new HostSizeFollower(host.window(), window);
+    auto *follower
+        = new HostAreaFollower(host.window(), window, HostAreaFollower::Placement::Inside);
+    window->setGeometry(follower->wantedGeometry());
+    return true;
+}
+
+bool placeOverHost(QWindow *window, const HostHandle &host)
+{
+    // A tool window has no button on the task bar; one that takes no focus leaves the keyboard
+    // with the settings page.
+    window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    // A host that will not own the window (one on another desktop) refuses it, as it would
+    // refuse it as a child.
+    if (!HostWindow::setOwner(std::int64_t(window->winId()), host.window()))
+        return false;
+    auto *follower = new HostAreaFollower(host.window(), window, HostAreaFollower::Placement::Over);
+    const QRect geometry = follower->wantedGeometry();
+    if (geometry.isEmpty()) {
+        delete follower;
+        return false;
+    }
+    window->setGeometry(geometry);
     return true;
 }

@@ -14,6 +14,14 @@ bool waitForHost(const HostHandle &host);
 bool hostExists(const HostHandle &host);
 
 // Makes `window` a frameless child of the host's window, at the host's origin with the size of
-// its client area, which it follows from then on (HostSizeFollower). False when the host refuses
-// the window: the window is then left outside the host and must not be shown.
+// its client area, which it follows from then on (HostAreaFollower). False when the host refuses
+// the window: the window is then left outside the host and must not be shown. Where the window
+// system would not show a window adopted into another program's (HostWindow::
+// showsAdoptedWindows), the window is placed over the host instead.
 bool embedInHost(QWindow *window, const HostHandle &host);
+
+// Makes `window` a frameless window of its own that lies exactly over the host's client area on
+// the screen, follows its place and size, and is kept above the host's top-level window (owned by
+// it, so that it also hides and shows with it). It takes no focus. False when the host refuses
+// to own it or its area cannot be read.
+bool placeOverHost(QWindow *window, const HostHandle &host);

@@ -13,6 +13,19 @@ HWND toWindow(std::int64_t handle)
     return reinterpret_cast<HWND>(static_cast<std::intptr_t>(handle));
 }
 
+BOOL CALLBACK stopAtWindow(HWND window, LPARAM sought)
+{
+    return window != reinterpret_cast<HWND>(sought);
+}
+
+// Whether the top-level window is on the desktop that this program's windows show on: the
+// system lists only that desktop's top-level windows to it.
+bool onOurDesktop(HWND topLevel)
+{
+    // The listing stops, and reports that it did not finish, where it meets the window.
+    return !EnumWindows(stopAtWindow, reinterpret_cast<LPARAM>(topLevel));
+}
+
 } // namespace
 
 bool adopt(std::int64_t child, std::int64_t host)
@@ -49,9 +62,16 @@ Size clientSize(std::int64_t host)
 bool setOwner(std::int64_t window, std::int64_t owner)
 {
     const HWND ownedWindow = toWindow(window);
-    const HWND ownerWindow = toWindow(owner);
-    if (!IsWindow(ownedWindow) || !IsWindow(ownerWindow))
+    // Only a top-level window can own one: a child (a preview area) owns through the top-level
+    // window that holds it.
+    const HWND ownerWindow = GetAncestor(toWindow(owner), GA_ROOT);
+    if (!IsWindow(ownedWindow) || !ownerWindow || !IsWindow(ownerWindow))
         return false;
+    // A window on another desktop never shows together with ours: it owns none of them.
+    if (!onOurDesktop(ownerWindow))
+        return false;
+    if (GetWindow(ownedWindow, GW_OWNER) == ownerWindow)
+        return true;
     // For a top-level window this slot holds the owner, not a parent: the window stays a
     // top-level window of its own.
     SetWindowLongPtrW(ownedWindow, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ownerWindow));
@@ -65,6 +85,25 @@ Rect frame(std::int64_t window)
         return {};
     return Rect{int(rectangle.left), int(rectangle.top), int(rectangle.right - rectangle.left),
                 int(rectangle.bottom - rectangle.top)};
+}
+
+Rect clientArea(std::int64_t host)
+{
+    const HWND hostWindow = toWindow(host);
+    RECT rectangle{};
+    if (!GetClientRect(hostWindow, &rectangle))
+        return {};
+    POINT origin{0, 0};
+    if (!ClientToScreen(hostWindow, &origin))
+        return {};
+    return Rect{int(origin.x), int(origin.y), int(rectangle.right), int(rectangle.bottom)};
+}
+
+bool showsAdoptedWindows()
+{
+    // Wine's own system library says what it is; Windows' has no such entry.
+    const HMODULE systemLibrary = GetModuleHandleW(L"ntdll.dll");
+    return !systemLibrary || !GetProcAddress(systemLibrary, "wine_get_version");
 }
 
 bool exists(std::int64_t host)

@@ -85,4 +85,17 @@ Rect frame(std::int64_t window)
     return {rectangle.x(), rectangle.y(), rectangle.width(), rectangle.height()};
 }
 
+// An X window has no frame of its own: its whole inside is the client area.
+Rect clientArea(std::int64_t host)
+{
+    return frame(host);
+}
+
+// A child window of another client's shows what its own client draws into it: XEmbed and
+// XScreenSaver's hacks rely on it.
+bool showsAdoptedWindows()
+{
+    return true;
+}
+
 } // namespace HostWindow

@@ -107,6 +107,23 @@ std::int64_t checkHost(const HostCase &host)
           name + ": clientSize() is " + sizeText(size) + ", created " + std::to_string(host.width)
               + "x" + std::to_string(host.height));
 
+    // Where the saver lies over the host instead of inside it (under wine).
+    RECT onScreen{};
+    GetClientRect(hostWindow, &onScreen);
+    MapWindowPoints(hostWindow, nullptr, reinterpret_cast<POINT *>(&onScreen), 2);
+    const HostWindow::Rect area = HostWindow::clientArea(hostHandle);
+    check(area.x == onScreen.left && area.y == onScreen.top && area.width == host.width
+              && area.height == host.height,
+          name + ": clientArea() is " + std::to_string(area.width) + "x"
+              + std::to_string(area.height) + " at " + std::to_string(area.x) + ","
+              + std::to_string(area.y) + ", the client area on the screen is at "
+              + std::to_string(onScreen.left) + "," + std::to_string(onScreen.top));
+    HWND over = createWindow(WS_POPUP, nullptr, 64, 48);
+    check(HostWindow::setOwner(handleOf(over), hostHandle)
+              && GetWindow(over, GW_OWNER) == GetAncestor(hostWindow, GA_ROOT),
+          name + ": setOwner() makes the window that holds the host the owner");
+    DestroyWindow(over);
+
     check(HostWindow::adopt(saverHandle, hostHandle), name + ": adopt() reports success");
     pumpMessages();
     check(GetAncestor(saver, GA_PARENT) == hostWindow,
@@ -153,10 +170,19 @@ int main()
     checkHost({"bordered, captioned top-level host", HostKind::Captioned, 300, 180});
     const std::int64_t staleHost = checkHost({"top-level host", HostKind::Frameless, 320, 200});
 
+    // The probe knows what it runs on: wine says so through its system library.
+    const bool underWine
+        = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    check(HostWindow::showsAdoptedWindows() != underWine,
+          std::string("showsAdoptedWindows() is ")
+              + (underWine ? "false under wine" : "true on Windows"));
+
     std::printf("-- handles that name no window\n");
     check(!HostWindow::exists(0), "exists(0) is false");
     const HostWindow::Size none = HostWindow::clientSize(0);
     check(none.width == 0 && none.height == 0, "clientSize(0) is empty (" + sizeText(none) + ")");
+    const HostWindow::Rect noArea = HostWindow::clientArea(0);
+    check(noArea.width == 0 && noArea.height == 0, "clientArea(0) is empty");
     // The value an unreadable or stale command line could carry: never a window here.
     check(!HostWindow::exists(0x7ffffff0), "exists() is false for a made-up handle");
     check(!HostWindow::exists(-1), "exists(-1) is false");

@@ -3,12 +3,15 @@
 //
 //   saverprobe preview page|captioned PROGRAM [/p|/p:]
 //       Plays the screen-saver host: makes a host window, starts "PROGRAM /p <its handle>" (or
-//       "PROGRAM /p:<its handle>", the form with a colon), checks
-//       that the saver's window becomes a child of the host's client area at exactly its size
-//       and that no top-level window of the saver shows, resizes the host larger and smaller and
-//       checks that the saver's window follows it each time, then destroys the host and checks
-//       that the saver ends with 0 soon after. Prints every check; the exit code is the number of
-//       failed checks.
+//       "PROGRAM /p:<its handle>", the form with a colon), checks that the saver's window
+//       becomes a child of the host's client area at exactly its size (under wine, which shows
+//       no window adopted into another program's: a window of its own over that area, owned by
+//       the window that holds the host) and that no other top-level window of the saver shows,
+//       and that the animation shows there on the screen. It then resizes the host larger and
+//       smaller and moves the window that holds it, and checks each time that the saver's
+//       window follows and the animation shows; then destroys the host and checks that the
+//       saver ends with 0 soon after. Prints every check; the exit code is the number of failed
+//       checks.
 //   saverprobe previewfigures PROGRAM SECONDS
 //       The same with the settings page's host, and before the resizes prints how many times a
 //       second the picture in the host changed on the screen over SECONDS, a figure and no
@@ -231,9 +234,64 @@ void printFrameRate(const std::string &kind, HWND host, HANDLE process, int seco
                 kind.c_str(), changes / double(seconds), seconds);
 }
 
+// Wine shows nothing that one process draws into a window whose top-level window belongs to
+// another, so there the saver lies over the host's client area in a window of its own; Windows
+// shows the saver's window inside the host.
+bool adoptedWindowsShow()
+{
+    const HMODULE systemLibrary = GetModuleHandleW(L"ntdll.dll");
+    return !systemLibrary || !GetProcAddress(systemLibrary, "wine_get_version");
+}
+
+// Waits until the saver's window lies exactly over the host's client area on the screen, after
+// the host changed; false after 20 s.
+bool waitUntilOverHost(HWND host, HWND saverWindow, HANDLE process, RECT &placed)
+{
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    for (;;) {
+        GetWindowRect(saverWindow, &placed);
+        const RECT expected = clientOnScreen(host);
+        if (EqualRect(&placed, &expected))
+            return true;
+        if (GetTickCount64() >= deadline || pumpUntil(50, process))
+            return false;
+    }
+}
+
+// The animation shows in the host's client area, as the user sees the screen: nearly every pixel
+// differs from the host's own colour, and the picture changes between two looks. Looked at until
+// it shows, for 20 s at most: the first frames under wine on a busy machine take a while.
+void checkPicture(const std::string &what, HWND host, HANDLE process)
+{
+    const COLORREF hostColour = GetSysColor(COLOR_WINDOW); // 0x00BBGGRR
+    const std::uint32_t hostPixel
+        = (GetRValue(hostColour) << 16) | (GetGValue(hostColour) << 8) | GetBValue(hostColour);
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    std::size_t notHost = 0;
+    std::size_t total = 0;
+    bool changed = false;
+    do {
+        const std::vector<std::uint32_t> first = hostPixels(host);
+        if (pumpUntil(300, process))
+            break;
+        const std::vector<std::uint32_t> second = hostPixels(host);
+        total = second.size();
+        notHost = 0;
+        for (std::uint32_t pixel : second)
+            notHost += pixel != hostPixel;
+        changed = first != second;
+        if (total > 0 && notHost * 10 >= total * 9 && changed)
+            break;
+    } while (GetTickCount64() < deadline);
+    check(total > 0 && notHost * 10 >= total * 9 && changed,
+          what + ": the animation shows in the host, " + std::to_string(notHost) + " of "
+              + std::to_string(total) + " pixels not the host's colour, "
+              + (changed ? "moving" : "standing still"));
+}
+
 // Resizes the host's client area, as a settings page resizes its preview, and checks that the
-// saver's window takes the same size.
-void followResize(const std::string &kind, HWND host, HWND adopted, int width, int height,
+// saver's window takes the same place and size, and its picture shows there.
+void followResize(const std::string &kind, HWND host, HWND saverWindow, int width, int height,
                   HANDLE process)
 {
     RECT window{};
@@ -245,16 +303,29 @@ void followResize(const std::string &kind, HWND host, HWND adopted, int width, i
     const int frameHeight = (window.bottom - window.top) - client.bottom;
     SetWindowPos(host, nullptr, 0, 0, width + frameWidth, height + frameHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    RECT adoptedClient{};
-    const ULONGLONG deadline = GetTickCount64() + 20000;
-    bool sized = false;
-    while (!sized && GetTickCount64() < deadline && !pumpUntil(50, process)) {
-        GetClientRect(adopted, &adoptedClient);
-        sized = adoptedClient.right == width && adoptedClient.bottom == height;
-    }
-    check(sized,
+    RECT placed{};
+    const bool followed = waitUntilOverHost(host, saverWindow, process, placed);
+    check(followed,
           kind + ": host resized to " + sizeText(width, height) + ", the saver's window is "
-              + sizeText(adoptedClient.right, adoptedClient.bottom));
+              + rectText(placed) + ", the host's client area " + rectText(clientOnScreen(host)));
+    if (followed)
+        checkPicture(kind + " at " + sizeText(width, height), host, process);
+}
+
+// Moves the window that holds the host, as a user drags the settings page, and checks that the
+// saver's window is still over the host's client area.
+void followMove(const std::string &kind, HWND host, HWND saverWindow, HANDLE process)
+{
+    const HWND topLevel = GetAncestor(host, GA_ROOT);
+    RECT window{};
+    GetWindowRect(topLevel, &window);
+    SetWindowPos(topLevel, nullptr, window.left + 40, window.top + 30, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT placed{};
+    const bool followed = waitUntilOverHost(host, saverWindow, process, placed);
+    check(followed,
+          kind + ": the host's window moved, the saver's window is " + rectText(placed)
+              + ", the host's client area " + rectText(clientOnScreen(host)));
 }
 
 int runPreview(const std::string &kind, const char *program, const std::string &form,
@@ -298,61 +369,85 @@ int runPreview(const std::string &kind, const char *program, const std::string &
     }
     CloseHandle(process.hThread);
 
-    // Until the saver's window shows inside the host: a start under wine on a busy machine takes
-    // seconds. Any top-level window of the saver seen meanwhile is a fault.
+    // Until the saver's window shows, inside the host or over it: a start under wine on a busy
+    // machine takes seconds. Any other top-level window of the saver seen meanwhile is a fault.
+    const bool inside = adoptedWindowsShow();
     std::vector<HWND> topLevelsSeen;
+    HWND saverWindow = nullptr;
     auto noteTopLevels = [&] {
         for (HWND window : visibleTopLevels(process.dwProcessId)) {
+            if (!inside && !saverWindow)
+                saverWindow = window;
+            if (window == saverWindow)
+                continue;
             RECT rect{};
             GetWindowRect(window, &rect);
             std::printf("   top-level window of the saver: %s\n", rectText(rect).c_str());
             topLevelsSeen.push_back(window);
         }
     };
-    HWND adopted = nullptr;
     const ULONGLONG startDeadline = GetTickCount64() + 60000;
-    while (!adopted && GetTickCount64() < startDeadline) {
+    while (!saverWindow && GetTickCount64() < startDeadline) {
         if (pumpUntil(50, process.hProcess))
             break; // the saver ended
-        noteTopLevels();
-        for (HWND child : childrenOf(host, process.dwProcessId)) {
-            if (IsWindowVisible(child))
-                adopted = child;
+        if (inside) {
+            for (HWND child : childrenOf(host, process.dwProcessId)) {
+                if (IsWindowVisible(child))
+                    saverWindow = child;
+            }
         }
+        noteTopLevels();
     }
-    check(adopted != nullptr, kind + ": the saver's window shows as a child of the host");
+    check(saverWindow != nullptr,
+          kind
+              + (inside ? ": the saver's window shows as a child of the host"
+                        : ": the saver's window shows (over the host: wine shows no window "
+                          "adopted into another program's)"));
     // Long enough for anything the saver does after its first show (many of its 100 ms looks at
     // its host included) to take effect.
-    if (adopted && !pumpUntil(2000, process.hProcess))
+    if (saverWindow && !pumpUntil(2000, process.hProcess))
         noteTopLevels();
 
-    if (adopted) {
+    if (saverWindow && inside) {
         const std::vector<HWND> children = childrenOf(host, process.dwProcessId);
-        check(children.size() == 1 && children.front() == adopted,
+        check(children.size() == 1 && children.front() == saverWindow,
               kind + ": exactly one window of the saver in the host, the same one throughout");
-        const LONG_PTR style = GetWindowLongPtrW(adopted, GWL_STYLE);
+        const LONG_PTR style = GetWindowLongPtrW(saverWindow, GWL_STYLE);
         check((style & WS_CHILD) && !(style & WS_POPUP),
               kind + ": the window has the child style and not the pop-up style");
+    } else if (saverWindow) {
+        const HWND owner = GetWindow(saverWindow, GW_OWNER);
+        check(owner == GetAncestor(host, GA_ROOT),
+              kind + ": the saver's window is owned by the window that holds the host");
+        const LONG_PTR extended = GetWindowLongPtrW(saverWindow, GWL_EXSTYLE);
+        check((extended & WS_EX_TOOLWINDOW) != 0,
+              kind + ": the saver's window has no button on the task bar");
+        check(GetForegroundWindow() != saverWindow,
+              kind + ": the saver's window did not take the focus");
+    }
+    if (saverWindow) {
         RECT client{};
-        GetClientRect(adopted, &client);
+        GetClientRect(saverWindow, &client);
         check(client.right == hostClient.right && client.bottom == hostClient.bottom,
               kind + ": client size " + sizeText(client.right, client.bottom)
                   + ", the host's client area " + sizeText(hostClient.right, hostClient.bottom));
         RECT placed{};
-        GetWindowRect(adopted, &placed);
+        GetWindowRect(saverWindow, &placed);
         const RECT expected = clientOnScreen(host);
         check(EqualRect(&placed, &expected),
               kind + ": the window covers " + rectText(placed) + " on the screen, the host's "
                   + "client area " + rectText(expected));
+        checkPicture(kind, host, process.hProcess);
     }
-    if (adopted && figureSeconds > 0)
+    if (saverWindow && figureSeconds > 0)
         printFrameRate(kind, host, process.hProcess, figureSeconds);
-    // Larger and smaller, as settings pages resize their preview windows.
-    if (adopted) {
-        followResize(kind, host, adopted, 400, 300, process.hProcess);
-        followResize(kind, host, adopted, 200, 150, process.hProcess);
+    // Larger and smaller, as settings pages resize their preview windows, and moved.
+    if (saverWindow) {
+        followResize(kind, host, saverWindow, 400, 300, process.hProcess);
+        followResize(kind, host, saverWindow, 200, 150, process.hProcess);
+        followMove(kind, host, saverWindow, process.hProcess);
     }
-    check(topLevelsSeen.empty(), kind + ": no top-level window of the saver showed");
+    check(topLevelsSeen.empty(), kind + ": no other top-level window of the saver showed");
     const bool ranOn = WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT;
     check(ranOn, kind + ": the saver runs while the host is there");
 

@@ -1,0 +1,60 @@
+#include "hostareafollower.h"
+
+#include "devicepixels.h"
+#include "hostwindow.h"
+
+#include <QWindow>
+
+namespace {
+
+constexpr int followIntervalMs = 100;
+
+} // namespace
+
+HostAreaFollower::HostAreaFollower(qint64 host, QWindow *window, Placement placement)
+    : QObject(window),
+      hostWindow(host),
+      window(window),
+      placement(placement),
+      followedArea(hostArea())
+{
+    startTimer(followIntervalMs, Qt::CoarseTimer);
+}
+
+// Inside the host only its size matters: a child's place counts from the host's corner.
+QRect HostAreaFollower::hostArea() const
+{
+    if (placement == Placement::Inside) {
+        const HostWindow::Size size = HostWindow::clientSize(hostWindow);
+        return QRect(0, 0, size.width, size.height);
+    }
+    const HostWindow::Rect area = HostWindow::clientArea(hostWindow);
+    return QRect(area.x, area.y, area.width, area.height);
+}
+
+QRect HostAreaFollower::wantedGeometry() const
+{
+    const QRect area = hostArea();
+    if (area.isEmpty())
+        return {};
+    const qreal ratio = window->devicePixelRatio();
+    // At the host's origin for a child: the library counts a window without a parent of its own
+    // from the screen's origin, so a plain resize would move it by the host's place.
+    return QRect(QPoint(qFloor(area.x() / ratio), qFloor(area.y() / ratio)),
+                 coveringSize(area.size(), ratio));
+}
+
+// Only a change of the host's area moves the window: a size the window cannot take (a platform's
+// minimum) is not asked for again and again. A host that cannot be read (it is going) or that
+// shrinks to nothing leaves the window as it is. A window over the host is kept owned by the
+// host's top-level window, which the library takes away again whenever it shows the window.
+void HostAreaFollower::timerEvent(QTimerEvent *)
+{
+    if (placement == Placement::Over && window->isVisible())
+        HostWindow::setOwner(std::int64_t(window->winId()), hostWindow);
+    const QRect area = hostArea();
+    if (area.isEmpty() || area == followedArea)
+        return;
+    followedArea = area;
+    window->setGeometry(wantedGeometry());
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+
+class QWindow;
+
+// Keeps a preview window on the host's client area as the host grows, shrinks and moves
+// (XScreenSaver's settings window and the preview pages of Windows resize their preview windows).
+// It reads the host a few times a second; the host measures in device pixels, the window in
+// logical ones. It belongs to the window it is made for.
+class HostAreaFollower : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Inside: the window is a child of the host, at its origin. Over: the window is a top-level
+    // window of its own that lies over the host's client area on the screen, kept above the
+    // host's top-level window (where adopted windows do not show, see embedInHost).
+    enum class Placement { Inside, Over };
+
+    HostAreaFollower(qint64 host, QWindow *window, Placement placement);
+
+    // The window's geometry for the host's client area as it is now; an empty one when the host
+    // cannot be read (it is going) or has shrunk to nothing.
+    QRect wantedGeometry() const;
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    QRect hostArea() const;
+
+    qint64 hostWindow;
+    QWindow *window;
+    Placement placement;
+    // The host's area, in device pixels, when the window last took it.
+    QRect followedArea;
+};
