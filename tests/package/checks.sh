@@ -80,8 +80,12 @@ check_desktop_entry() {
 # WORK and prints its path.
 make_deb() {
     local build=$1 work=$2 version=$3 deb
-    (cd "$build" && cpack -G DEB -B "$work") >"$work/cpack.log" 2>&1 \
-        || { cat "$work/cpack.log" >&2; fail "cpack -G DEB failed"; }
+    if ! (cd "$build" && cpack -G DEB -B "$work") >"$work/cpack.log" 2>&1; then
+        cat "$work/cpack.log" >&2
+        # What the build before the packaging said, which cpack keeps in its own folder.
+        find "$work/_CPack_Packages" -name PreinstallOutput.log -exec tail -n 40 {} + >&2 || true
+        fail "cpack -G DEB failed"
+    fi
     deb=$work/lumbo3_${version}_$(dpkg --print-architecture).deb
     [ -f "$deb" ] || fail "cpack made no $(basename "$deb"): $(cd "$work" && echo *.deb)"
     echo "$deb"
