@@ -45,10 +45,8 @@ private slots:
     void initTestCase();
     void installAndUninstall_data();
     void installAndUninstall();
-    void uninstallWhileInUse_data();
-    void uninstallWhileInUse();
-    void installOverInUse_data();
-    void installOverInUse();
+    void runOverFileInUse_data();
+    void runOverFileInUse();
     void cleanup();
 
 private:
@@ -208,58 +206,90 @@ void TestWinInstaller::installAndUninstall()
     }
 }
 
-void TestWinInstaller::uninstallWhileInUse_data()
+void TestWinInstaller::runOverFileInUse_data()
 {
+    QTest::addColumn<bool>("upgrade"); // the installer run again, else the uninstaller
     QTest::addColumn<bool>("saverRuns"); // else another program holds the file open
-    QTest::newRow("the saver running") << true;
-    QTest::newRow("the file held open by another program") << false;
+    QTest::newRow("uninstall, the saver running") << false << true;
+    QTest::newRow("uninstall, the file held open by another program") << false << false;
+    QTest::newRow("upgrade, the saver running") << true << true;
+    QTest::newRow("upgrade, the file held open by another program") << true << false;
 }
 
-// The saver running holds its file, which Windows will not delete: the uninstaller ends it and
-// takes the file away. A file that something else holds is marked to go when the system next
-// starts, and the uninstaller's exit code says that a restart completes it. Either way the
-// uninstall entry goes.
-void TestWinInstaller::uninstallWhileInUse()
+// The saver running holds its file, which Windows will neither delete nor replace: the
+// uninstaller and the installer run again (an upgrade) end it, and the file goes or the new
+// version takes its place at once. A file that something else holds is marked to go, or to be
+// replaced, when the system next starts, and the exit code says that a restart completes it.
+// The old version is the program with bytes after it, which Windows ignores.
+void TestWinInstaller::runOverFileInUse()
 {
+    QFETCH(bool, upgrade);
     QFETCH(bool, saverRuns);
     const QString installedFile = QDir(wine.systemFolder()).filePath(QStringLiteral("Lumbo3.scr"));
     install();
     if (QTest::currentTestFailed())
         return;
+    QFile built(program);
+    QVERIFY(built.open(QIODevice::ReadOnly));
+    const QByteArray newVersion = built.readAll();
+    {
+        QFile older(installedFile);
+        QVERIFY(older.open(QIODevice::Append));
+        older.write(QByteArray(4096, 'o'));
+    }
+    // Where the run has done its work: the file gone, or the new version in its place.
+    const auto done = [&] {
+        QFile installed(installedFile);
+        if (!upgrade)
+            return !installed.exists();
+        return installed.open(QIODevice::ReadOnly) && installed.readAll() == newVersion;
+    };
+    QVERIFY(!done());
 
     holdInstalledFile(saverRuns);
     if (QTest::currentTestFailed())
         return;
 
-    // In place (_?=), so that it has ended when wine returns, with its own exit code, rather
-    // than a copy of it that it hands over to. NSIS takes _?= only unquoted, as the rest of the
-    // command line, and wine quotes an argument with a space: the folder goes in at its spaces.
     int exitCode = -1;
     QByteArray output;
     QString error;
-    QVERIFY2(wine.runWindows(installFolder + QStringLiteral("\\uninstall.exe"),
-                             QStringList(QStringLiteral("/S"))
-                                 + (QStringLiteral("_?=") + installFolder).split(QLatin1Char(' ')),
-                             &exitCode, &output, &error),
-             qPrintable(error));
-    QVERIFY2(registryValue(uninstallKey, QStringLiteral("DisplayName")).isNull(),
-             "the uninstall entry is still there");
+    if (upgrade) {
+        QVERIFY2(wine.runWindows(installer, {QStringLiteral("/S")}, &exitCode, &output, &error),
+                 qPrintable(error));
+    } else {
+        // In place (_?=), so that it has ended when wine returns, with its own exit code, rather
+        // than a copy of it that it hands over to. NSIS takes _?= only unquoted, as the rest of
+        // the command line, and wine quotes an argument with a space: the folder goes in at its
+        // spaces.
+        QVERIFY2(
+            wine.runWindows(installFolder + QStringLiteral("\\uninstall.exe"),
+                            QStringList(QStringLiteral("/S"))
+                                + (QStringLiteral("_?=") + installFolder).split(QLatin1Char(' ')),
+                            &exitCode, &output, &error),
+            qPrintable(error));
+        QVERIFY2(registryValue(uninstallKey, QStringLiteral("DisplayName")).isNull(),
+                 "the uninstall entry is still there");
+    }
     if (saverRuns) {
         QCOMPARE(exitCode, 0);
         QVERIFY2(holder.state() == QProcess::NotRunning || holder.waitForFinished(endTimeoutMs),
                  "the saver still runs");
-        QVERIFY2(!QFileInfo::exists(installedFile), "Lumbo3.scr is still in the system folder");
+        QVERIFY2(done(),
+                 upgrade ? "the old version is still in place"
+                         : "Lumbo3.scr is still in the system folder");
         return;
     }
     // Wine hands on a Windows exit code as the exit status of a Unix process: its low byte.
     QCOMPARE(exitCode, restartRequired % 256);
-    QVERIFY2(QFileInfo::exists(installedFile), "the held file went");
+    QVERIFY2(!done(), "the held file changed before the restart");
     QCOMPARE(holder.state(), QProcess::Running);
     holder.kill();
     QVERIFY(holder.waitForFinished(endTimeoutMs));
-    QVERIFY2(QFileInfo::exists(installedFile), "the file went before the restart");
+    QVERIFY2(!done(), "the file changed before the restart");
     QVERIFY2(wine.restart(&error), qPrintable(error));
-    QVERIFY2(!QFileInfo::exists(installedFile), "Lumbo3.scr is still there after a restart");
+    QVERIFY2(done(),
+             upgrade ? "the old version is still in place after a restart"
+                     : "Lumbo3.scr is still there after a restart");
 }
 
 void TestWinInstaller::holdInstalledFile(bool saverRuns)
@@ -282,63 +312,7 @@ void TestWinInstaller::holdInstalledFile(bool saverRuns)
     }
 }
 
-void TestWinInstaller::installOverInUse_data()
-{
-    QTest::addColumn<bool>("saverRuns"); // else another program holds the file open
-    QTest::newRow("the saver running") << true;
-    QTest::newRow("the file held open by another program") << false;
-}
-
-// An upgrade: the installed file is an older version (the program with bytes after it, which
-// Windows ignores) that runs, or that another program holds open, while the installer runs again.
-// The new version is in place at once, the saver ended; or, where another program holds the old
-// one, the installer ends with 3010 and the new version is in place after a restart.
-void TestWinInstaller::installOverInUse()
-{
-    QFETCH(bool, saverRuns);
-    const QString installedFile = QDir(wine.systemFolder()).filePath(QStringLiteral("Lumbo3.scr"));
-    install();
-    if (QTest::currentTestFailed())
-        return;
-    QFile built(program);
-    QVERIFY(built.open(QIODevice::ReadOnly));
-    const QByteArray newVersion = built.readAll();
-    {
-        QFile older(installedFile);
-        QVERIFY(older.open(QIODevice::Append));
-        older.write(QByteArray(4096, 'o'));
-    }
-    const auto installedIsNew = [&] {
-        QFile installed(installedFile);
-        return installed.open(QIODevice::ReadOnly) && installed.readAll() == newVersion;
-    };
-    QVERIFY(!installedIsNew());
-
-    holdInstalledFile(saverRuns);
-    if (QTest::currentTestFailed())
-        return;
-
-    int exitCode = -1;
-    QByteArray output;
-    QString error;
-    QVERIFY2(wine.runWindows(installer, {QStringLiteral("/S")}, &exitCode, &output, &error),
-             qPrintable(error));
-    if (saverRuns) {
-        QCOMPARE(exitCode, 0);
-        QVERIFY2(holder.state() == QProcess::NotRunning || holder.waitForFinished(endTimeoutMs),
-                 "the saver still runs");
-        QVERIFY2(installedIsNew(), "the old version is still in place");
-        return;
-    }
-    // Wine hands on a Windows exit code as the exit status of a Unix process: its low byte.
-    QCOMPARE(exitCode, restartRequired % 256);
-    QCOMPARE(holder.state(), QProcess::Running);
-    holder.kill();
-    QVERIFY(holder.waitForFinished(endTimeoutMs));
-    QVERIFY2(wine.restart(&error), qPrintable(error));
-    QVERIFY2(installedIsNew(), "the old version is still in place after a restart");
-}
-
+// The same two holders of the file as for the uninstaller.
 // Skipped (77 for ctest) where wine is missing.
 int main(int argc, char *argv[])
 {
