@@ -32,6 +32,26 @@ QRect HostAreaFollower::hostArea() const
     return QRect(area.x, area.y, area.width, area.height);
 }
 
+// A window over the host hides while the host is off the screen (its settings page minimised or
+// hidden), as a child would: the window system does not hide it with a host of another program's,
+// and the hidden window draws nothing. Shown again, it comes above the page anew. While it shows,
+// it is kept owned by the host's top-level window, which the library takes away again whenever it
+// shows the window. False while the window is hidden with the host.
+bool HostAreaFollower::followHostShown()
+{
+    const bool hostShown = HostWindow::isShown(hostWindow);
+    if (!hostShown && window->isVisible()) {
+        hiddenWithHost = true;
+        window->hide();
+    } else if (hostShown && hiddenWithHost) {
+        hiddenWithHost = false;
+        window->show();
+    }
+    if (window->isVisible())
+        HostWindow::setOwner(std::int64_t(window->winId()), hostWindow);
+    return !hiddenWithHost;
+}
+
 QRect HostAreaFollower::wantedGeometry() const
 {
     const QRect area = hostArea();
@@ -46,12 +66,11 @@ QRect HostAreaFollower::wantedGeometry() const
 
 // Only a change of the host's area moves the window: a size the window cannot take (a platform's
 // minimum) is not asked for again and again. A host that cannot be read (it is going) or that
-// shrinks to nothing leaves the window as it is. A window over the host is kept owned by the
-// host's top-level window, which the library takes away again whenever it shows the window.
+// shrinks to nothing leaves the window as it is.
 void HostAreaFollower::timerEvent(QTimerEvent *)
 {
-    if (placement == Placement::Over && window->isVisible())
-        HostWindow::setOwner(std::int64_t(window->winId()), hostWindow);
+    if (placement == Placement::Over && !followHostShown())
+        return;
     const QRect area = hostArea();
     if (area.isEmpty() || area == followedArea)
         return;

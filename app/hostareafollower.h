@@ -30,10 +30,12 @@ protected:
 
 private:
     QRect hostArea() const;
+    bool followHostShown();
 
     qint64 hostWindow;
     QWindow *window;
     Placement placement;
     // The host's area, in device pixels, when the window last took it.
     QRect followedArea;
+    bool hiddenWithHost = false;
 };

@@ -43,6 +43,10 @@ Rect frame(std::int64_t window);
 // The host's client area on the screen, in pixels; an empty one when it cannot be read.
 Rect clientArea(std::int64_t host);
 
+// Whether the host is on the screen: it and every window that holds it are shown, and the
+// top-level window that holds it is not minimised.
+bool isShown(std::int64_t host);
+
 // Whether the window system shows what this process draws into a window that it made a child of
 // another process's window. Windows and X11 do. Wine does not: it shows nothing that one process
 // draws into a window whose top-level window belongs to another, whether through GL or GDI, so

@@ -99,6 +99,12 @@ Rect clientArea(std::int64_t host)
     return Rect{int(origin.x), int(origin.y), int(rectangle.right), int(rectangle.bottom)};
 }
 
+bool isShown(std::int64_t host)
+{
+    const HWND hostWindow = toWindow(host);
+    return IsWindowVisible(hostWindow) && !IsIconic(GetAncestor(hostWindow, GA_ROOT));
+}
+
 bool showsAdoptedWindows()
 {
     // Wine's own system library says what it is; Windows' has no such entry.

@@ -91,6 +91,20 @@ Rect clientArea(std::int64_t host)
     return frame(host);
 }
 
+// Viewable: mapped, and so is every window that holds it.
+bool isShown(std::int64_t host)
+{
+    xcb_connection_t *conn = connection();
+    xcb_window_t hostWindow = 0;
+    if (!conn || !toWindow(host, &hostWindow))
+        return false;
+    xcb_get_window_attributes_reply_t *attributes = replyOf(
+        xcb_get_window_attributes_reply, conn, xcb_get_window_attributes(conn, hostWindow));
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return viewable;
+}
+
 // A child window of another client's shows what its own client draws into it: XEmbed and
 // XScreenSaver's hacks rely on it.
 bool showsAdoptedWindows()

@@ -118,6 +118,21 @@ std::int64_t checkHost(const HostCase &host)
               + std::to_string(area.height) + " at " + std::to_string(area.x) + ","
               + std::to_string(area.y) + ", the client area on the screen is at "
               + std::to_string(onScreen.left) + "," + std::to_string(onScreen.top));
+    const HWND topLevel = GetAncestor(hostWindow, GA_ROOT);
+    check(HostWindow::isShown(hostHandle), name + ": isShown() is true for the shown host");
+    ShowWindow(topLevel, SW_MINIMIZE);
+    pumpMessages();
+    const bool shownMinimised = HostWindow::isShown(hostHandle);
+    ShowWindow(topLevel, SW_RESTORE);
+    ShowWindow(hostWindow, SW_HIDE);
+    pumpMessages();
+    const bool shownHidden = HostWindow::isShown(hostHandle);
+    ShowWindow(hostWindow, SW_SHOW);
+    pumpMessages();
+    check(!shownMinimised && !shownHidden && HostWindow::isShown(hostHandle),
+          name
+              + ": isShown() is false while the host's top-level window is minimised and while "
+                "the host is hidden, true again once both are back");
     HWND over = createWindow(WS_POPUP, nullptr, 64, 48);
     check(HostWindow::setOwner(handleOf(over), hostHandle)
               && GetWindow(over, GW_OWNER) == GetAncestor(hostWindow, GA_ROOT),

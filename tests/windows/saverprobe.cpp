@@ -9,7 +9,8 @@
 //       the window that holds the host) and that no other top-level window of the saver shows,
 //       and that the animation shows there on the screen. It then resizes the host larger and
 //       smaller and moves the window that holds it, and checks each time that the saver's
-//       window follows and the animation shows; then destroys the host and checks that the
+//       window follows and the animation shows (under wine also that it hides while that window
+//       is minimised and comes back over it); then destroys the host and checks that the
 //       saver ends with 0 soon after. Prints every check; the exit code is the number of failed
 //       checks.
 //   saverprobe previewfigures PROGRAM SECONDS
@@ -328,6 +329,30 @@ void followMove(const std::string &kind, HWND host, HWND saverWindow, HANDLE pro
               + ", the host's client area " + rectText(clientOnScreen(host)));
 }
 
+// Minimises the window that holds the host and restores it: a window of the saver's over the host
+// hides with it (and so draws nothing, as a window that cannot be seen), and shows again over the
+// host once it is back.
+void followMinimised(const std::string &kind, HWND host, HWND saverWindow, HANDLE process)
+{
+    const HWND topLevel = GetAncestor(host, GA_ROOT);
+    ShowWindow(topLevel, SW_MINIMIZE);
+    ULONGLONG deadline = GetTickCount64() + 20000;
+    while (IsWindowVisible(saverWindow) && GetTickCount64() < deadline && !pumpUntil(50, process))
+        ;
+    check(!IsWindowVisible(saverWindow),
+          kind + ": the saver's window hides while the window that holds the host is minimised");
+    ShowWindow(topLevel, SW_RESTORE);
+    deadline = GetTickCount64() + 20000;
+    while (!IsWindowVisible(saverWindow) && GetTickCount64() < deadline && !pumpUntil(50, process))
+        ;
+    RECT placed{};
+    const bool back
+        = IsWindowVisible(saverWindow) && waitUntilOverHost(host, saverWindow, process, placed);
+    check(back, kind + ": the saver's window shows over the host again once it is restored");
+    if (back)
+        checkPicture(kind + " restored", host, process);
+}
+
 int runPreview(const std::string &kind, const char *program, const std::string &form,
                int figureSeconds)
 {
@@ -447,6 +472,8 @@ int runPreview(const std::string &kind, const char *program, const std::string &
         followResize(kind, host, saverWindow, 200, 150, process.hProcess);
         followMove(kind, host, saverWindow, process.hProcess);
     }
+    if (saverWindow && !inside)
+        followMinimised(kind, host, saverWindow, process.hProcess);
     check(topLevelsSeen.empty(), kind + ": no other top-level window of the saver showed");
     const bool ranOn = WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT;
     check(ranOn, kind + ": the saver runs while the host is there");
