@@ -21,7 +21,7 @@ bool hostExists(const HostHandle &host);
 bool embedInHost(QWindow *window, const HostHandle &host);
 
 // Makes `window` a frameless window of its own that lies exactly over the host's client area on
-// the screen, follows its place and size, and is kept above the host's top-level window (owned by
-// it, so that it also hides and shows with it). It takes no focus. False when the host refuses
-// to own it or its area cannot be read.
+// the screen, follows its place and size, is kept above the host's top-level window (owned by
+// it) and hides while the host is off the screen (see HostAreaFollower). It takes no focus. False
+// when the host refuses to own it or its area cannot be read.
 bool placeOverHost(QWindow *window, const HostHandle &host);
