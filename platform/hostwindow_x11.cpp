@@ -4,6 +4,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <optional>
 
 // The host is an X window owned by another client (the screen-saver host or XScreenSaver). Every
 // request goes through Qt's own connection, so that it reaches the server after Qt's requests
@@ -46,18 +47,30 @@ Size clientSize(std::int64_t host)
     return size;
 }
 
-bool exists(std::int64_t host)
+namespace {
+
+// How the window is mapped (XCB_MAP_STATE_*); nothing for a handle that names no window, which
+// answers with a BadWindow error instead of its attributes.
+std::optional<std::uint8_t> mapState(std::int64_t host)
 {
     xcb_connection_t *conn = connection();
     xcb_window_t hostWindow = 0;
     if (!conn || !toWindow(host, &hostWindow))
-        return false;
-    // A window that no longer exists answers with a BadWindow error instead of its attributes.
+        return std::nullopt;
     xcb_get_window_attributes_reply_t *attributes = replyOf(
         xcb_get_window_attributes_reply, conn, xcb_get_window_attributes(conn, hostWindow));
-    const bool found = attributes != nullptr;
+    if (!attributes)
+        return std::nullopt;
+    const std::uint8_t state = attributes->map_state;
     std::free(attributes);
-    return found;
+    return state;
+}
+
+} // namespace
+
+bool exists(std::int64_t host)
+{
+    return mapState(host).has_value();
 }
 
 bool setOwner(std::int64_t window, std::int64_t owner)
@@ -94,15 +107,7 @@ Rect clientArea(std::int64_t host)
 // Viewable: mapped, and so is every window that holds it.
 bool isShown(std::int64_t host)
 {
-    xcb_connection_t *conn = connection();
-    xcb_window_t hostWindow = 0;
-    if (!conn || !toWindow(host, &hostWindow))
-        return false;
-    xcb_get_window_attributes_reply_t *attributes = replyOf(
-        xcb_get_window_attributes_reply, conn, xcb_get_window_attributes(conn, hostWindow));
-    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(attributes);
-    return viewable;
+    return mapState(host) == std::uint8_t(XCB_MAP_STATE_VIEWABLE);
 }
 
 // A child window of another client's shows what its own client draws into it: XEmbed and
