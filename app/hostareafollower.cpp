@@ -54,7 +54,12 @@ bool HostAreaFollower::followHostShown()
 
 QRect HostAreaFollower::wantedGeometry() const
 {
-    const QRect area = hostArea();
+    return geometryFor(hostArea());
+}
+
+// The window's geometry for the host's `area`, in device pixels.
+QRect HostAreaFollower::geometryFor(const QRect &area) const
+{
     if (area.isEmpty())
         return {};
     const qreal ratio = window->devicePixelRatio();
@@ -75,5 +80,5 @@ void HostAreaFollower::timerEvent(QTimerEvent *)
     if (area.isEmpty() || area == followedArea)
         return;
     followedArea = area;
-    window->setGeometry(wantedGeometry());
+    window->setGeometry(geometryFor(area));
 }

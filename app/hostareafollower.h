@@ -30,6 +30,7 @@ protected:
 
 private:
     QRect hostArea() const;
+    QRect geometryFor(const QRect &area) const;
     bool followHostShown();
 
     qint64 hostWindow;

@@ -12,6 +12,29 @@ namespace {
 constexpr unsigned long hostWaitStepMs = 500;
 constexpr int hostWaitSteps = 6;
 
+// Makes `window` a frameless window of its own that lies exactly over the host's client area on
+// the screen, follows its place and size, is kept above the host's top-level window (owned by
+// it) and hides while the host is off the screen (see HostAreaFollower). It takes no focus. False
+// when the host refuses to own it or its area cannot be read.
+bool placeOverHost(QWindow *window, const HostHandle &host)
+{
+    // A tool window has no button on the task bar; one that takes no focus leaves the keyboard
+    // with the settings page.
+    window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    // A host that will not own the window (one on another desktop) refuses it, as it would
+    // refuse it as a child.
+    if (!HostWindow::setOwner(std::int64_t(window->winId()), host.window()))
+        return false;
+    auto *follower = new HostAreaFollower(host.window(), window, HostAreaFollower::Placement::Over);
+    const QRect geometry = follower->wantedGeometry();
+    if (geometry.isEmpty()) {
+        delete follower;
+        return false;
+    }
+    window->setGeometry(geometry);
+    return true;
+}
+
 } // namespace
 
 bool waitForHost(const HostHandle &host)
@@ -41,24 +64,5 @@ bool embedInHost(QWindow *window, const HostHandle &host)
     auto *follower
         = new HostAreaFollower(host.window(), window, HostAreaFollower::Placement::Inside);
     window->setGeometry(follower->wantedGeometry());
-    return true;
-}
-
-bool placeOverHost(QWindow *window, const HostHandle &host)
-{
-    // A tool window has no button on the task bar; one that takes no focus leaves the keyboard
-    // with the settings page.
-    window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    // A host that will not own the window (one on another desktop) refuses it, as it would
-    // refuse it as a child.
-    if (!HostWindow::setOwner(std::int64_t(window->winId()), host.window()))
-        return false;
-    auto *follower = new HostAreaFollower(host.window(), window, HostAreaFollower::Placement::Over);
-    const QRect geometry = follower->wantedGeometry();
-    if (geometry.isEmpty()) {
-        delete follower;
-        return false;
-    }
-    window->setGeometry(geometry);
     return true;
 }

@@ -19,9 +19,3 @@ bool hostExists(const HostHandle &host);
 // system would not show a window adopted into another program's (HostWindow::
 // showsAdoptedWindows), the window is placed over the host instead.
 bool embedInHost(QWindow *window, const HostHandle &host);
-
-// Makes `window` a frameless window of its own that lies exactly over the host's client area on
-// the screen, follows its place and size, is kept above the host's top-level window (owned by
-// it) and hides while the host is off the screen (see HostAreaFollower). It takes no focus. False
-// when the host refuses to own it or its area cannot be read.
-bool placeOverHost(QWindow *window, const HostHandle &host);

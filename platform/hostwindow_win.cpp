@@ -67,11 +67,13 @@ bool setOwner(std::int64_t window, std::int64_t owner)
     const HWND ownerWindow = GetAncestor(toWindow(owner), GA_ROOT);
     if (!IsWindow(ownedWindow) || !ownerWindow || !IsWindow(ownerWindow))
         return false;
+    // Asked again and again for a window that is already owned (a preview over its host): that
+    // answer comes first, before the listing of every window below.
+    if (GetWindow(ownedWindow, GW_OWNER) == ownerWindow)
+        return true;
     // A window on another desktop never shows together with ours: it owns none of them.
     if (!onOurDesktop(ownerWindow))
         return false;
-    if (GetWindow(ownedWindow, GW_OWNER) == ownerWindow)
-        return true;
     // For a top-level window this slot holds the owner, not a parent: the window stays a
     // top-level window of its own.
     SetWindowLongPtrW(ownedWindow, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ownerWindow));
