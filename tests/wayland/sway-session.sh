@@ -58,9 +58,10 @@ shows_red() { shot "$1" "$HOME/look.ppm" && awk "BEGIN{exit !($(mean_red "$HOME/
 mean_light() { convert "$1" -colorspace Gray -format '%[fx:mean]' info:; }
 # covered_and_moving OUTPUT: OUTPUT shows no red but the saver's dark picture (blended by its
 # alpha, which carries the wave height, it would come out washed towards white), and two looks
-# at it differ.
+# at it differ. The looks are a fifth of a second apart, several of the saver's frames: two
+# taken at once on a busy machine can both get the frame that sway last drew for that output.
 covered_and_moving() {
-    shot "$1" "$HOME/first.ppm" && shot "$1" "$HOME/second.ppm" || return 1
+    shot "$1" "$HOME/first.ppm" && sleep 0.2 && shot "$1" "$HOME/second.ppm" || return 1
     awk "BEGIN{exit !($(mean_red "$HOME/first.ppm") < 0.5)}" || return 1
     awk "BEGIN{exit !($(mean_light "$HOME/first.ppm") < 0.35)}" || return 1
     ! cmp -s "$HOME/first.ppm" "$HOME/second.ppm"
@@ -69,6 +70,18 @@ all_covered_and_moving() {
     local output
     for output in $(outputs); do covered_and_moving "$output" || return 1; done
 }
+# looks: what each output shows, for a failure's message; its two looks are half a second apart,
+# so that a picture that stands still there stands still on the screen, not only between two
+# quick looks.
+looks() {
+    local output
+    for output in $(outputs); do
+        shot "$output" "$HOME/first.ppm" && sleep 0.5 && shot "$output" "$HOME/second.ppm" || continue
+        printf '%s: red %s, light %s, %s; ' "$output" "$(mean_red "$HOME/first.ppm")" \
+            "$(mean_light "$HOME/first.ppm")" \
+            "$(cmp -s "$HOME/first.ppm" "$HOME/second.ppm" && echo still || echo moving)"
+    done
+}
 
 # start_saver [VARIABLE=VALUE...]: starts the saver (with these variables) and waits until it
 # covers every output and animates there.
@@ -76,7 +89,7 @@ start_saver() {
     env "$@" Lumbo3 /s >/dev/null 2>"$HOME/saver.err" &
     saver=$!
     poll 30 all_covered_and_moving \
-        || fail "the saver did not cover and animate every output ($(outputs | xargs)) within 30 s"
+        || fail "the saver did not cover and animate every output within 30 s: $(looks)"
 }
 # ends_with_zero WHAT: the saver ends within 5 s of WHAT, with exit code 0.
 ends_with_zero() {
@@ -110,7 +123,7 @@ grep -q requestActivate "$HOME/saver.err" && fail "the saver asked Wayland to ac
 # An output added while it runs gets its cover.
 swaymsg create_output >/dev/null
 poll 10 output_count_is 3 || fail "sway made no third output"
-poll 30 all_covered_and_moving || fail "the added output was not covered within 30 s"
+poll 30 all_covered_and_moving || fail "the added output was not covered within 30 s: $(looks)"
 # S copies the frame, as big as the output it was taken on, and ends nothing.
 wtype s
 copied() { wl-paste --list-types 2>/dev/null | grep -qx image/png; }
@@ -135,7 +148,7 @@ virtual-pointer moves 1
 ends_with_zero "the twelfth pointer move"
 
 # swayidle's timeout starts it, as README tells users to set it up.
-swayidle -w timeout 1 'Lumbo3 /s 2>/dev/null' >/dev/null 2>&1 &
+swayidle -w timeout 1 'Lumbo3 /s 2>"$HOME/saver.err"' >/dev/null 2>&1 &
 idle=$!
 find_saver() {
     saver=$(pgrep -u "$(id -u)" -x Lumbo3 | head -n 1)
@@ -144,7 +157,7 @@ find_saver() {
 poll 20 find_saver || fail "swayidle did not start the saver within 20 s"
 kill "$idle"
 idle=
-poll 30 all_covered_and_moving || fail "the saver that swayidle started did not cover the outputs"
+poll 30 all_covered_and_moving || fail "the saver that swayidle started did not cover the outputs: $(looks)"
 wtype a
 poll 5 eval '! alive "$saver"' || fail "the saver that swayidle started did not end on a key"
 saver=
