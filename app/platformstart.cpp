@@ -1,12 +1,11 @@
 #include "platformstart.h"
 
-#include "printable.h"
+#include "say.h"
 
 #include <QGuiApplication>
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -24,18 +23,9 @@ bool hasNoScreen(const QString &platformName)
 
 } // namespace
 
-QString PlatformStartGuard::programNameFromPath(const char *programPath)
-{
-    QString name = QString::fromLocal8Bit(programPath ? programPath : "");
-    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    name = name.mid(name.lastIndexOf(QLatin1Char('\\')) + 1);
-    name = name.left(name.indexOf(QLatin1Char('.')));
-    return name.isEmpty() ? QStringLiteral("Lumbo3") : name;
-}
-
 PlatformStartGuard::PlatformStartGuard(const char *programPath)
-    : programName(programNameFromPath(programPath))
 {
+    nameProgramAfter(programPath);
     QMutexLocker lock(&guardMutex);
     activeGuard = this;
     watching = true;
@@ -110,10 +100,7 @@ bool PlatformStartGuard::platformShows()
     return false;
 }
 
-void PlatformStartGuard::sayNoDisplay(const QString &cause) const
+void PlatformStartGuard::sayNoDisplay(const QString &cause)
 {
-    const QString line = QStringLiteral("%1: cannot open a display (%2)\n")
-                             .arg(printable(programName), printable(cause).trimmed());
-    std::fputs(line.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
+    say(QStringLiteral("cannot open a display (%1)").arg(cause));
 }

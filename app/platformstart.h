@@ -15,8 +15,8 @@
 class PlatformStartGuard
 {
 public:
-    // `programPath` is argv[0]; the application object, which knows the program's name, does not
-    // exist yet when the message has to be written.
+    // `programPath` is argv[0], which names the program (nameProgramAfter): the application
+    // object does not exist yet when the line has to be written.
     explicit PlatformStartGuard(const char *programPath);
     ~PlatformStartGuard();
 
@@ -24,10 +24,6 @@ public:
     PlatformStartGuard &operator=(const PlatformStartGuard &) = delete;
 
     void finish();
-
-    // The name the application object will give the program: the file name of `programPath` up
-    // to its first dot.
-    static QString programNameFromPath(const char *programPath);
 
     // Once the application object exists, before finish(): false when the platform it started on
     // has no screen to show on (offscreen, minimal), having said so in one line on standard error
@@ -47,9 +43,8 @@ private:
     static void handleMessage(QtMsgType type, const QMessageLogContext &context,
                               const QString &text);
     [[noreturn]] void failStart(const QString &fatalText) const;
-    void sayNoDisplay(const QString &cause) const;
+    static void sayNoDisplay(const QString &cause);
 
-    QString programName;
     QtMessageHandler previousHandler = nullptr;
     std::vector<HeldMessage> held;
     bool watching = false;

@@ -4,20 +4,14 @@
 #include "logopath.h"
 #include "qvgeometryrectangle.h"
 #include "shaderprograms.h"
+#include "shadersources.h"
 #include "wavepasses.h"
 
-#include <QFile>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLShaderProgram>
 
 namespace {
-
-QByteArray readSource(const char *path)
-{
-    QFile file(QString::fromLatin1(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The frame as the screen shows it: the colour alone, every pixel opaque.
 QImage opaque(QImage image)
@@ -58,9 +52,7 @@ void AnimationDrawing::setUp(QOpenGLContext *gl)
     initializeOpenGLFunctions();
     geometry->build();
     setupProjection();
-    const DrawingSeams::Sources sources = seams.sources
-        ? *seams.sources
-        : DrawingSeams::Sources{readSource(":/vertex.glsl"), readSource(":/fragment.glsl")};
+    const DrawingSeams::Sources sources = seams.sources ? *seams.sources : ShaderSources::shipped();
     programs->build(sources, context, LogoPath::shaderDefines());
     setUpDone = true;
 }

@@ -1,6 +1,7 @@
 #include "glsupport.h"
 
 #include "failurelog.h"
+#include "say.h"
 
 #include <QCoreApplication>
 #include <QOffscreenSurface>
@@ -8,8 +9,6 @@
 #include <QSet>
 #include <QSurfaceFormat>
 #include <QWindow>
-
-#include <cstdio>
 
 namespace {
 
@@ -84,15 +83,12 @@ presentableFormat(const std::function<bool(const QSurfaceFormat &)> &presents)
 void reportDrawingFailure(const QString &failure, const QByteArray &log)
 {
     static QSet<QString> said;
-    const QByteArray line = (failure + QLatin1Char('\n')).toUtf8();
     // The line first: writing the log may take a while, or fail.
     if (!said.contains(failure)) {
         said.insert(failure);
-        std::fprintf(stderr, "%s: %s", qPrintable(QCoreApplication::applicationName()),
-                     line.constData());
-        std::fflush(stderr);
+        say(failure);
     }
-    writeFailureLog(log.isEmpty() ? line : log);
+    writeFailureLog(log.isEmpty() ? (failure + QLatin1Char('\n')).toUtf8() : log);
 }
 
 bool openGlUsable()

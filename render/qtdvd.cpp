@@ -1,7 +1,8 @@
 #include "qtdvd.h"
 
+#include "waylanddesktop.h"
+
 #include <QExposeEvent>
-#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QTimerEvent>
 
@@ -9,7 +10,7 @@ QtDvd::QtDvd(QWindow *parent)
     : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate, parent),
       loop(this, [this] { update(); })
 {
-    alphaShows = QGuiApplication::platformName() == QLatin1String("wayland");
+    alphaShows = WaylandDesktop::isActive();
     // The toolkit's default surface format, without multisampling (see AnimationDrawing).
 }
 

@@ -1,6 +1,8 @@
 #include "shaderprograms.h"
 
 #include "glsupport.h"
+#include "say.h"
+#include "shadersources.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -8,10 +10,6 @@
 #include <QtGlobal>
 
 namespace {
-
-// The bundle's names for the sources, for the log.
-const char *const vertexPath = ":/vertex.glsl";
-const char *const fragmentPath = ":/fragment.glsl";
 
 // The definitions go first, or right after a version line, which must come first; the line
 // directive keeps the source's own line numbers in the driver's report.
@@ -124,7 +122,8 @@ void ShaderPrograms::build(const Sources &sources, QOpenGLContext *gl, const QBy
 
 void ShaderPrograms::fallBackToOnePass(const QByteArray &why)
 {
-    qWarning("Lumbo3 draws in one pass, as two passes cannot be had: %s", why.constData());
+    say(QStringLiteral("draws in one pass, as two passes cannot be had: %1")
+            .arg(QString::fromUtf8(why)));
     logoSurfacePass.reset();
     surfacePass.reset();
     waveFieldPass.reset();
@@ -166,8 +165,8 @@ QByteArray ShaderPrograms::unreportedFailure(const Sources &sources, QOpenGLCont
         return QByteArrayLiteral(
             "this OpenGL offers no shader programs (GLSL), and its driver gave no report");
     if (sources.vertex.isEmpty())
-        return QByteArray("its source ") + vertexPath + " could not be read";
+        return QByteArray("its source ") + ShaderSources::vertexPath + " could not be read";
     if (sources.fragment.isEmpty())
-        return QByteArray("its source ") + fragmentPath + " could not be read";
+        return QByteArray("its source ") + ShaderSources::fragmentPath + " could not be read";
     return QByteArrayLiteral("the OpenGL driver gave no report");
 }

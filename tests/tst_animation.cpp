@@ -11,6 +11,8 @@
 
 #include "framerenderer.h"
 #include "replacedonce.h"
+#include "shadersources.h"
+#include "sourcefile.h"
 
 #include <QtTest>
 
@@ -81,12 +83,11 @@ private:
 
 void TestAnimation::initTestCase()
 {
-    vertex = FrameRenderer::shippedSource(QStringLiteral(":/vertex.glsl"));
-    fragment = FrameRenderer::shippedSource(QStringLiteral(":/fragment.glsl"));
-    QVERIFY(!vertex.isEmpty() && !fragment.isEmpty());
-    QFile reference(QStringLiteral(LUMBO_SOURCE_DIR "/tests/reference/fragment.glsl"));
-    QVERIFY(reference.open(QIODevice::ReadOnly));
-    referenceFragment = reference.readAll();
+    const DrawingSeams::Sources shipped = ShaderSources::shipped();
+    vertex = shipped.vertex;
+    fragment = shipped.fragment;
+    referenceFragment = sourceFile("tests/reference/fragment.glsl");
+    QVERIFY(!vertex.isEmpty() && !fragment.isEmpty() && !referenceFragment.isEmpty());
 }
 
 QImage TestAnimation::render(const QByteArray &fragmentSource, const QSize &size, float iTime,

@@ -1,4 +1,5 @@
 #include "otherclient.h"
+#include "processend.h"
 #include "runtool.h"
 #include "saverdriver.h"
 #include "screengrab.h"
@@ -124,8 +125,7 @@ public:
         QProcess program;
         program.setProcessEnvironment(environment);
         program.start(command.first(), command.mid(1));
-        return program.waitForFinished(10000) && program.exitStatus() == QProcess::NormalExit
-            && program.exitCode() == 0;
+        return program.waitForFinished(10000) && howEnded(program) == endedWith(0);
     }
 
     // Window managers say that they run by a property on the root window, which one that has
@@ -352,8 +352,7 @@ void TestDesktops::aboveTheDesktop()
         break;
     }
     QVERIFY2(saver.waitForExit(), "the saver is still running");
-    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(saver.howEnded(), endedWith(0));
     // The terminal got nothing of what was typed.
     QTest::qWait(300);
     QFile typedText(typed);
@@ -410,7 +409,7 @@ void TestDesktops::nothingShowsAbove()
     QVERIFY2(saver.isRunning(), "the saver ended");
     QVERIFY(saver.xdotool({"key", "q"}));
     QVERIFY2(saver.waitForExit(), "the saver is still running");
-    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(saver.howEnded(), endedWith(0));
 }
 
 // Another program's window that raises itself again and again: the saver stays on top without a
@@ -458,7 +457,7 @@ void TestDesktops::holdFollowsTheWindows()
     QVERIFY2(saver.isRunning(), "the focus going to another program ended the saver");
     QVERIFY(saver.xdotool({"key", "q"}));
     QVERIFY2(saver.waitForExit(), "the key did not reach the saver");
-    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(saver.howEnded(), endedWith(0));
 }
 
 void TestDesktops::keyboardHeldElsewhere_data()
@@ -496,8 +495,7 @@ void TestDesktops::keyboardHeldElsewhere()
     afterRelease.replaceInStrings("other", QString::number(menu));
     QVERIFY(saver.xdotool(afterRelease));
     QVERIFY2(saver.waitForExit(), "the saver is still running");
-    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(saver.howEnded(), endedWith(0));
 }
 
 QTEST_GUILESS_MAIN(TestDesktops)

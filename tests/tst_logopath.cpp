@@ -1,6 +1,7 @@
 #include "framerenderer.h"
 #include "logopath.h"
 #include "replacedonce.h"
+#include "shadersources.h"
 
 #include <QtTest>
 
@@ -68,8 +69,9 @@ private:
 
 void TestLogoPath::initTestCase()
 {
-    const QByteArray vertex = FrameRenderer::shippedSource(QStringLiteral(":/vertex.glsl"));
-    const QByteArray fragment = FrameRenderer::shippedSource(QStringLiteral(":/fragment.glsl"));
+    const DrawingSeams::Sources shipped = ShaderSources::shipped();
+    const QByteArray &vertex = shipped.vertex;
+    const QByteArray &fragment = shipped.fragment;
     const QByteArray logoOnly = replacedOnce(
         fragment, "colour = colour * (1.0 - coverage) + coverage;", "colour = vec3(coverage);");
     const QByteArray literalLogo

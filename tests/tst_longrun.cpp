@@ -9,6 +9,8 @@
 
 #include "framerenderer.h"
 #include "replacedonce.h"
+#include "shadersources.h"
+#include "sourcefile.h"
 
 #include <QtTest>
 
@@ -50,14 +52,6 @@ QByteArray doubleLiteral(double value)
     if (!text.contains('.') && !text.contains('e'))
         text += ".0";
     return text + "LF";
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 struct Difference
@@ -149,15 +143,15 @@ private:
 
 void TestLongRun::initTestCase()
 {
-    vertex = FrameRenderer::shippedSource(QStringLiteral(":/vertex.glsl"));
-    fragment = FrameRenderer::shippedSource(QStringLiteral(":/fragment.glsl"));
+    const DrawingSeams::Sources shipped = ShaderSources::shipped();
+    vertex = shipped.vertex;
+    fragment = shipped.fragment;
     QVERIFY(!vertex.isEmpty() && !fragment.isEmpty());
     // The shipped shader taken literally scales the whole of iTime onto the unfolded path.
     literalFragment = replacedOnce(fragment, "direction * iPeriodicTime", "direction * iTime");
     QVERIFY(!literalFragment.isEmpty());
-    const QString dir = QStringLiteral(LUMBO_SOURCE_DIR "/tests/longrun/");
-    referenceVertex = readFile(dir + "reference-vertex.glsl");
-    referenceFragment = readFile(dir + "reference-fragment.glsl");
+    referenceVertex = sourceFile("tests/longrun/reference-vertex.glsl");
+    referenceFragment = sourceFile("tests/longrun/reference-fragment.glsl");
     QVERIFY(!referenceVertex.isEmpty() && !referenceFragment.isEmpty());
 }
 

@@ -1,3 +1,5 @@
+#include "processend.h"
+
 #include <QtTest>
 
 // The real program started where no display can be opened, with no usable platform plugin, or on
@@ -82,8 +84,7 @@ void TestNoDisplay::refusesToStart()
     program.start(QStringLiteral(LUMBO_EXECUTABLE), arguments);
     QVERIFY(program.waitForFinished(20000));
     const QByteArray errors = program.readAllStandardError();
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(howEnded(program), endedWith(1));
 
     // One line: a single line break, at the end, and no other control byte.
     QVERIFY2(errors.endsWith('\n') && errors.count('\n') == 1, errors.constData());
@@ -148,8 +149,7 @@ void TestNoDisplay::displayGoesAway()
     QVERIFY(server.waitForFinished(10000));
     QVERIFY(program.waitForFinished(20000));
     const QByteArray errors = program.readAllStandardError();
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(howEnded(program), endedWith(1));
     QCOMPARE(errors, "Lumbo3: the X display \"" + display.toLatin1() + "\" went away\n");
     QVERIFY2(withGl || before.contains("Lumbo3: no OpenGL context"), before.constData());
 }

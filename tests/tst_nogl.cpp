@@ -1,4 +1,5 @@
 #include "otherclient.h"
+#include "processend.h"
 #include "runtool.h"
 #include "screengrab.h"
 
@@ -182,8 +183,7 @@ void TestNoGl::saverCoversAndEndsOnInput()
         }
     }
     QVERIFY(program.waitForFinished(exitTimeoutMs));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(howEnded(program), endedWith(0));
 }
 
 // The dialog's keys reach it wherever the pointer rests, also over the plain area, a window of
@@ -257,8 +257,7 @@ void TestNoGl::dialogIsPaintedAndCloses()
             : QStringList{QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
     QVERIFY(xdotool({QStringLiteral("key"), key}));
     QVERIFY(program.waitForFinished(exitTimeoutMs));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(howEnded(program), endedWith(0));
 }
 
 void TestNoGl::previewIsBlackAndFollowsHost()
@@ -281,8 +280,7 @@ void TestNoGl::previewIsBlackAndFollowsHost()
     other.destroy(host);
     hostWindow = 0;
     QVERIFY(program.waitForFinished(exitTimeoutMs));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(howEnded(program), endedWith(0));
 }
 
 QTEST_GUILESS_MAIN(TestNoGl)

@@ -3,6 +3,7 @@
 // hack (the link lumbo3 beside it). Only the host that changes its size looks at the picture: to
 // see that the preview fills it.
 #include "otherclient.h"
+#include "processend.h"
 #include "screengrab.h"
 
 #include <QtTest>
@@ -121,8 +122,7 @@ void TestQtPreview::endByDestroyingHost(xcb_window_t host, QProcess &preview)
     const qint64 exitMs = sinceDestroyed.elapsed();
     qInfo("preview exited %lld ms after its host was destroyed", exitMs);
     QVERIFY2(exitMs <= hostGoneNoticedMs + marginMs, qPrintable(QString::number(exitMs)));
-    QCOMPARE(preview.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(preview.exitCode(), 0);
+    QCOMPARE(howEnded(preview), endedWith(0));
 }
 
 void TestQtPreview::followsHost_data()
@@ -354,8 +354,7 @@ void TestQtPreview::hostGoesEarly()
 
     QVERIFY(preview.waitForFinished(exitTimeoutMs));
     const QByteArray errors = preview.readAllStandardError();
-    QCOMPARE(preview.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(preview.exitCode() == 0, errors.constData());
+    QVERIFY2(howEnded(preview) == endedWith(0), errors.constData());
     // Qt may also warn of requests on its window that went with the host.
     QVERIFY2(!errors.contains("refused"), errors.constData());
     if (errors.contains(QString("\"%1\"").arg(host).toLatin1()))
@@ -426,8 +425,7 @@ void TestQtPreview::refusesHandle()
     QVERIFY(preview.waitForFinished(exitTimeoutMs));
     const qint64 elapsed = clock.elapsed();
     qInfo("refused after %lld ms (start-up alone %lld ms)", elapsed, startUp);
-    QCOMPARE(preview.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(preview.exitCode(), exitCode);
+    QCOMPARE(howEnded(preview), endedWith(exitCode));
 
     const QByteArray errors = preview.readAllStandardError();
     QVERIFY2(errors.endsWith('\n') && errors.count('\n') == 1, errors.constData());
@@ -493,8 +491,7 @@ void TestQtPreview::xscreensaverHack()
 
     if (!message.isEmpty()) {
         QVERIFY(hack.waitForFinished(exitTimeoutMs));
-        QCOMPARE(hack.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(hack.exitCode(), 2);
+        QCOMPARE(howEnded(hack), endedWith(2));
         const QString errors = QString::fromLocal8Bit(hack.readAllStandardError());
         QVERIFY2(errors.contains(message), qPrintable(errors));
         QVERIFY(display.children(host).isEmpty());

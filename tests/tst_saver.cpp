@@ -1,3 +1,4 @@
+#include "processend.h"
 #include "runtool.h"
 #include "saverdriver.h"
 #include "screengrab.h"
@@ -131,8 +132,7 @@ void TestSaver::endings()
     for (const QStringList &input : qAsConst(inputs))
         QVERIFY(saver.xdotool(input));
     QVERIFY2(saver.waitForExit(), "the saver is still running");
-    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(saver.howEnded(), endedWith(0));
 }
 
 // Moves one to eleven leave the saver running, and so do wheel turns; the twelfth move ends it.
@@ -166,8 +166,7 @@ void TestSaver::elevenMovesAreForgiven()
 
     QVERIFY(saver.xdotool({"mousemove", "100", "100"}));
     QVERIFY2(saver.waitForExit(), "the twelfth move did not end the saver");
-    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(saver.howEnded(), endedWith(0));
 }
 
 void TestSaver::copyFrame_data()
@@ -213,8 +212,7 @@ void TestSaver::copyFrame()
     QVERIFY(saver.isRunning());
     QVERIFY(saver.xdotool({"key", "Escape"}));
     QVERIFY2(saver.waitForExit(), "the saver is still running");
-    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(saver.howEnded(), endedWith(0));
 }
 
 QTEST_GUILESS_MAIN(TestSaver)

@@ -1,3 +1,4 @@
+#include "processend.h"
 #include "runtool.h"
 #include "saverdriver.h"
 #include "screengrab.h"
@@ -105,8 +106,7 @@ void TestSaverScale::coversEveryDevicePixel()
             saver.xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("7")}));
     }
     QVERIFY(saver.waitForExit());
-    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(saver.howEnded(), endedWith(0));
 }
 
 QTEST_MAIN(TestSaverScale)

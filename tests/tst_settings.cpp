@@ -1,6 +1,7 @@
 #include "anchor.h"
 #include "animationwidget.h"
 #include "markingtranslator.h"
+#include "processend.h"
 #include "qtsettings.h"
 #include "runtool.h"
 #include "screengrab.h"
@@ -556,8 +557,7 @@ void TestSettings::executableEnds()
     }
 
     QVERIFY2(saver.waitForFinished(30000), "the program went on running");
-    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(howEnded(saver), endedWith(0));
 }
 
 int main(int argc, char *argv[])

@@ -1,4 +1,6 @@
 #include "framerenderer.h"
+#include "shadersources.h"
+#include "sourcefile.h"
 
 #include <QFile>
 #include <QtTest>
@@ -57,12 +59,11 @@ private:
 
 void TestShaderEquivalence::initTestCase()
 {
-    QFile file(QStringLiteral(LUMBO_SOURCE_DIR "/tests/reference/fragment.glsl"));
-    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
-    const QByteArray referenceSource = file.readAll();
-    const QByteArray vertex = FrameRenderer::shippedSource(QStringLiteral(":/vertex.glsl"));
-    const QByteArray fragment = FrameRenderer::shippedSource(QStringLiteral(":/fragment.glsl"));
-    QVERIFY(!vertex.isEmpty() && !fragment.isEmpty());
+    const QByteArray referenceSource = sourceFile("tests/reference/fragment.glsl");
+    const DrawingSeams::Sources sources = ShaderSources::shipped();
+    const QByteArray &vertex = sources.vertex;
+    const QByteArray &fragment = sources.fragment;
+    QVERIFY(!vertex.isEmpty() && !fragment.isEmpty() && !referenceSource.isEmpty());
 
     // Each renderer builds its programs when it draws its first frame.
     reference = std::make_unique<FrameRenderer>();

@@ -1,4 +1,6 @@
 #include "qtdvd.h"
+#include "say.h"
+#include "standarderror.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -122,13 +124,7 @@ void TestShaderLog::log()
         log.close();
     }
 
-    // Drawing in one pass for want of the two is said in one line on standard error.
-    if (drawsInOnePassForWantOfTwo)
-        QTest::ignoreMessage(
-            QtWarningMsg,
-            QRegularExpression("^Lumbo3 draws in one pass, as two passes cannot "
-                               "be had: their shaders could not be built: \\S.*$"));
-
+    StandardErrorCapture standardError;
     QtDvd window;
     window.resize(96, 64);
     QSignalSpy frames(&window, &QOpenGLWindow::frameSwapped);
@@ -139,6 +135,16 @@ void TestShaderLog::log()
     auto *program = window.findChild<QOpenGLShaderProgram *>();
     QVERIFY(program);
     const QFileInfo logFile(logPath());
+
+    // Drawing in one pass for want of the two is said in one line on standard error.
+    const QByteArray said = standardError.text();
+    const QRegularExpression onePassLine(
+        QStringLiteral("^%1: draws in one pass, as two passes cannot be had: their shaders "
+                       "could not be built: \\S.*$")
+            .arg(QRegularExpression::escape(programName())),
+        QRegularExpression::MultilineOption);
+    QVERIFY2(onePassLine.match(QString::fromUtf8(said)).hasMatch() == drawsInOnePassForWantOfTwo,
+             said.constData());
 
     switch (bundle) {
     case Bundle::Missing:

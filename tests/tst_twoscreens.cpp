@@ -1,5 +1,6 @@
 #include "leavingwindows.h"
 #include "otherclient.h"
+#include "processend.h"
 #include "runtool.h"
 #include "saverdriver.h"
 
@@ -200,8 +201,7 @@ void TestTwoScreens::oneWindowPerScreen()
                  qPrintable(QStringLiteral("right, move %1").arg(i + 7)));
     QVERIFY(saver.xdotool({"mousemove", "1000", "300"}));
     QVERIFY2(saver.waitForExit(), "the twelfth move on one window did not end the saver");
-    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(saver.howEnded(), endedWith(0));
 }
 
 // xdotool's arguments, with "other" standing for another client's window, "root" for the root
@@ -271,8 +271,7 @@ void TestTwoScreens::followsScreens()
 
     QVERIFY(send(saver, ending));
     QVERIFY2(saver.waitForExit(), "the saver is still running");
-    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(saver.howEnded(), endedWith(0));
 }
 
 // Where the saver cannot hold the keyboard (another program held it at the start, and let go only
@@ -344,8 +343,7 @@ void TestTwoScreens::focusTaken()
         QVERIFY(saver.xdotool({"mousemove", "100", "500", "click", "1"}));
     }
     QVERIFY2(saver.waitForExit(), "the saver is still running");
-    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(saver.howEnded(), endedWith(0));
 }
 
 // The server keeps the pointer on an output that is on: switching the one under it off, or
@@ -378,8 +376,7 @@ void TestTwoScreens::screensChangingUnderThePointer()
 
     QVERIFY(saver.xdotool({"key", "x"}));
     QVERIFY2(saver.waitForExit(), "a key did not end the saver");
-    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(saver.howEnded(), endedWith(0));
 }
 
 // Every kind of motion a person makes counts: relative as a mouse makes it, absolute as a tablet,
@@ -415,8 +412,7 @@ void TestTwoScreens::userMovesCountAtOnce()
     QVERIFY(saver.xdotool(moveArguments(12)));
     QVERIFY(xrandr({"--output", "DUMMY1", "--off"}));
     QVERIFY2(saver.waitForExit(), "the twelfth move did not end the saver");
-    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(saver.howEnded(), endedWith(0));
 }
 
 // `count` absolute moves, one after the other, each handled before the next, starting at `from`.
@@ -458,8 +454,7 @@ void TestTwoScreens::systemMoveWhileANewScreensWindowIsMade()
     QTest::qWait(afterScreenNewsMs);
     QVERIFY(saver.xdotool({"mousemove", "700", "500"}));
     QVERIFY2(saver.waitForExit(), "the user's twelfth move did not end the saver");
-    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(saver.howEnded(), endedWith(0));
 }
 
 // The window of a monitor that has just come on (the second, showing the same picture as the
@@ -486,8 +481,7 @@ void TestTwoScreens::newScreensWindowCountsTheUsersMovesOnly()
     QTest::qWait(afterScreenNewsMs);
     QVERIFY(saver.xdotool({"mousemove", "300", "300"}));
     QVERIFY2(saver.waitForExit(), "the user's twelfth move on the new window did not end it");
-    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(saver.howEnded(), endedWith(0));
 }
 
 // The key that ends the saver takes both windows off the screen within a moment, before either
@@ -506,8 +500,7 @@ void TestTwoScreens::windowsLeaveTogether()
     QVERIFY2(!leaving.destroyedWhileOthersShowed(),
              "a window was taken down while another still showed");
     QVERIFY(saver.waitForExit());
-    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(saver.howEnded(), endedWith(0));
 }
 
 // Bursts of changes, all outputs off and back among them, as a docking station or a KVM switch
@@ -543,8 +536,7 @@ void TestTwoScreens::burstsOfChanges()
 
     QVERIFY(saver.xdotool({"key", "x"}));
     QVERIFY2(saver.waitForExit(), "a key did not end the saver");
-    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(saver.howEnded(), endedWith(0));
 }
 
 QTEST_GUILESS_MAIN(TestTwoScreens)

@@ -1,5 +1,6 @@
 #include "framerenderer.h"
 #include "replacedonce.h"
+#include "shadersources.h"
 
 #include <QtTest>
 
@@ -39,8 +40,9 @@ private:
 // the second pass drew them.
 void TestWaveGrid::initTestCase()
 {
-    const QByteArray vertex = FrameRenderer::shippedSource(QStringLiteral(":/vertex.glsl"));
-    QByteArray fragment = FrameRenderer::shippedSource(QStringLiteral(":/fragment.glsl"));
+    const DrawingSeams::Sources shipped = ShaderSources::shipped();
+    const QByteArray &vertex = shipped.vertex;
+    QByteArray fragment = shipped.fragment;
     fragment = replacedOnce(fragment, "gl_FragData[0] = vec4(waveHeight, waveRise, 0.0);",
                             "gl_FragData[0] = vec4(0.0, pixel, 0.0);");
     fragment = replacedOnce(fragment, "gl_FragColor = picture(pixelPosition());",

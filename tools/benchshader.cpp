@@ -14,6 +14,7 @@
 // "passes:FILE", drawn as the program draws its own (a variant of the shipped shader).
 
 #include "framerenderer.h"
+#include "shadersources.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -146,7 +147,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    const QByteArray vertex = FrameRenderer::shippedSource(QStringLiteral(":/vertex.glsl"));
+    const QByteArray vertex = ShaderSources::shipped().vertex;
     std::vector<Shader> shaders;
     for (const QString &arg : shaderArgs) {
         if (arg == QLatin1String("shipped")) {

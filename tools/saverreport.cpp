@@ -19,6 +19,7 @@
 #include "devicepixels.h"
 #include "otherclient.h"
 #include "qtmain.h"
+#include "shadersources.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -99,10 +100,8 @@ public:
     {
         if (fragment.isEmpty())
             return;
-        QFile vertex(QStringLiteral(":/vertex.glsl"));
-        vertex.open(QIODevice::ReadOnly);
-        drawingSeams().sources
-            = DrawingSeams::Sources{vertex.readAll(), fragment, DrawingSeams::Passes::One};
+        drawingSeams().sources = DrawingSeams::Sources{ShaderSources::shipped().vertex, fragment,
+                                                       DrawingSeams::Passes::One};
     }
 
     using QtDvd::passCount;

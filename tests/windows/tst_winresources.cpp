@@ -4,6 +4,8 @@
 // resources back into resource-script text, which is compared with what the saver must carry;
 // wrestool lists them and takes the icon images out.
 
+#include "processend.h"
+
 #include <QtEndian>
 #include <QtTest>
 
@@ -25,7 +27,7 @@ bool run(const QString &program, const QStringList &arguments, const QString &di
         *error = program + QLatin1String(" did not finish within 120 s");
         return false;
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (howEnded(process) != endedWith(0)) {
         *error = program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '))
             + QLatin1String(" failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
         return false;

@@ -6,6 +6,7 @@
 // One wine prefix serves the whole run; it is made at the start and removed at the end.
 
 #include "leavingwindows.h"
+#include "processend.h"
 #include "wineprefix.h"
 
 #include <QApplication>
@@ -270,7 +271,7 @@ bool TestWinSaver::xdotool(const QStringList &arguments)
         tool.waitForFinished(5000);
         return false;
     }
-    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    return howEnded(tool) == endedWith(0);
 }
 
 void TestWinSaver::startSaver(const QStringList &arguments)
@@ -306,8 +307,7 @@ void TestWinSaver::expectEnd(const char *what)
     took.start();
     QVERIFY2(saver.waitForFinished(exitTimeoutMs), what);
     qInfo("%s: ended %lld ms later", what, took.elapsed());
-    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(howEnded(saver), endedWith(0));
 }
 
 void TestWinSaver::expectRunning(const char *what)
@@ -525,7 +525,7 @@ void TestWinSaver::alwaysOnTopStaysBelow()
                             .arg(shown)
                             .arg(shownLater)
                             .arg(QString::fromLocal8Bit(said))));
-    QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0, said.constData());
+    QVERIFY2(howEnded(probe) == endedWith(0), said.constData());
     expectRunning("the always-on-top window ended the saver");
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("q")}));
     expectEnd("a key");
@@ -732,8 +732,7 @@ void TestWinSaver::previewRefusesHandle()
     const QByteArray message = saver.readAllStandardError();
     qInfo("exit code %d after %lld ms: %s", saver.exitCode(), elapsed,
           message.trimmed().constData());
-    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.exitCode(), exitCode);
+    QCOMPARE(howEnded(saver), endedWith(exitCode));
     QVERIFY2(message.contains("Lumbo3: "), "no message on standard error");
     if (startUpMs < 0)
         startUpMs = elapsed;

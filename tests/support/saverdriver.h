@@ -66,8 +66,8 @@ public:
     bool isRunning() const { return process.state() != QProcess::NotRunning; }
     // Waits for the saver to end by itself; false if it is still running after the timeout.
     bool waitForExit(int timeoutMs = 20000);
-    int exitCode() const { return process.exitCode(); }
-    QProcess::ExitStatus exitStatus() const { return process.exitStatus(); }
+    // How it ended (processend.h).
+    QString howEnded() const;
 
 private:
     QStringList findWindows() const;

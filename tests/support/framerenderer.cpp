@@ -1,6 +1,5 @@
 #include "framerenderer.h"
 
-#include <QFile>
 #include <QOpenGLShaderProgram>
 
 #include <algorithm>
@@ -68,10 +67,4 @@ QImage FrameRenderer::renderWith(const QByteArray &vertex, const QByteArray &fra
     renderer.useShaderSources(vertex, fragment, passes);
     const QImage frame = renderer.render(size, iTime);
     return renderer.shadersLinked() ? frame : QImage();
-}
-
-QByteArray FrameRenderer::shippedSource(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -1,5 +1,6 @@
 #include "saverdriver.h"
 
+#include "processend.h"
 #include "runtool.h"
 
 #include <QDeadlineTimer>
@@ -216,4 +217,9 @@ QByteArray SaverDriver::waitForClipboardPng(int timeoutMs)
 bool SaverDriver::waitForExit(int timeoutMs)
 {
     return process.state() == QProcess::NotRunning || process.waitForFinished(timeoutMs);
+}
+
+QString SaverDriver::howEnded() const
+{
+    return ::howEnded(process);
 }

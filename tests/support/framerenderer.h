@@ -15,7 +15,8 @@
 //
 // Needs a QGuiApplication on a platform with OpenGL (xcb on an X display; under Xvfb, Mesa's
 // llvmpipe). The shader sources are read from the resource bundle when the first frame is drawn,
-// so link the program's bundle (lumbo_shaders) or hand it others with useShaderSources first.
+// so link the program's bundle (lumbo_shaders) or hand it others with useShaderSources first
+// (ShaderSources::shipped() gives the bundle's, to be changed).
 class FrameRenderer : public QObject
 {
     Q_OBJECT
@@ -48,10 +49,6 @@ public:
     static QImage renderWith(const QByteArray &vertex, const QByteArray &fragment,
                              const QSize &size, double iTime,
                              Passes passes = Passes::WhereAvailable);
-
-    // A shader source of the program's own bundle, such as ":/fragment.glsl"; empty when the
-    // bundle is not linked in.
-    static QByteArray shippedSource(const QString &path);
 
 private:
     bool makeCurrent();

@@ -1,5 +1,7 @@
 #include "runtool.h"
 
+#include "processend.h"
+
 #include <QProcess>
 
 QByteArray runTool(const QString &program, const QStringList &arguments, int timeoutMs)
@@ -11,7 +13,7 @@ QByteArray runTool(const QString &program, const QStringList &arguments, int tim
         tool.waitForFinished(1000);
         return {};
     }
-    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+    if (howEnded(tool) != endedWith(0))
         return {};
     const QByteArray output = tool.readAllStandardOutput();
     // An empty but successful output is still a success.
