@@ -1,28 +1,22 @@
-#include "focusholder.h"
+#include "focusholder_linux.h"
 #include "xcbsupport.h"
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-
 // The server names the focus window; whose it is shows in its id, as the server hands each client
 // ids from a range of its own. Asked on Qt's own connection, so that the answer comes after
 // Qt's requests that made our windows and gave them the focus.
-namespace FocusHolder {
+namespace FocusHolderX11 {
+
+using FocusHolder::Holder;
 
 Holder keyboardFocus()
 {
     xcb_connection_t *conn = XcbSupport::connection();
-    if (!conn)
-        return Holder::AnotherProgram;
-    xcb_generic_error_t *error = nullptr;
-    xcb_get_input_focus_reply_t *reply
-        = xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), &error);
-    std::free(error);
+    const auto reply = xcbReply(xcb_get_input_focus_reply, conn, xcb_get_input_focus(conn));
     if (!reply)
         return Holder::AnotherProgram;
     const xcb_window_t focus = reply->focus;
-    std::free(reply);
 
     // A focus window that is destroyed hands the focus to its parent (the root window, for a
     // top-level window) or to nothing, as it was given.
@@ -37,4 +31,4 @@ Holder keyboardFocus()
     return ours ? Holder::ThisProgram : Holder::AnotherProgram;
 }
 
-} // namespace FocusHolder
+} // namespace FocusHolderX11

@@ -1,20 +1,18 @@
-#include "hostwindow.h"
+#include "hostwindow_linux.h"
 #include "xcbsupport.h"
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <optional>
 
 // The host is an X window owned by another client (the screen-saver host or XScreenSaver). Every
 // request goes through Qt's own connection, so that it reaches the server after Qt's requests
 // that create our window. Errors come back as replies here and are dropped: libxcb hands them to
 // the caller instead of aborting the process, as Xlib's default error handler would.
-namespace HostWindow {
+namespace HostWindowX11 {
 
 using XcbSupport::connection;
 using XcbSupport::rectangleOnRoot;
-using XcbSupport::replyOf;
 using XcbSupport::succeeded;
 using XcbSupport::toWindow;
 
@@ -23,7 +21,7 @@ bool adopt(std::int64_t child, std::int64_t host)
     xcb_connection_t *conn = connection();
     xcb_window_t childWindow = 0;
     xcb_window_t hostWindow = 0;
-    if (!conn || !toWindow(child, &childWindow) || !toWindow(host, &hostWindow))
+    if (!toWindow(child, &childWindow) || !toWindow(host, &hostWindow))
         return false;
     // Checked, so that an error comes back here instead of being printed by Qt's event reader:
     // BadWindow for a host that has just gone, BadMatch for one that cannot have a drawing child
@@ -35,16 +33,14 @@ Size clientSize(std::int64_t host)
 {
     xcb_connection_t *conn = connection();
     xcb_window_t hostWindow = 0;
-    if (!conn || !toWindow(host, &hostWindow))
+    if (!toWindow(host, &hostWindow))
         return {};
-    xcb_get_geometry_reply_t *geometry
-        = replyOf(xcb_get_geometry_reply, conn, xcb_get_geometry(conn, hostWindow));
+    const auto geometry
+        = xcbReply(xcb_get_geometry_reply, conn, xcb_get_geometry(conn, hostWindow));
     if (!geometry)
         return {};
     // An X window has no frame of its own: its whole inside is the client area.
-    const Size size{geometry->width, geometry->height};
-    std::free(geometry);
-    return size;
+    return {geometry->width, geometry->height};
 }
 
 namespace {
@@ -55,15 +51,13 @@ std::optional<std::uint8_t> mapState(std::int64_t host)
 {
     xcb_connection_t *conn = connection();
     xcb_window_t hostWindow = 0;
-    if (!conn || !toWindow(host, &hostWindow))
+    if (!toWindow(host, &hostWindow))
         return std::nullopt;
-    xcb_get_window_attributes_reply_t *attributes = replyOf(
-        xcb_get_window_attributes_reply, conn, xcb_get_window_attributes(conn, hostWindow));
+    const auto attributes = xcbReply(xcb_get_window_attributes_reply, conn,
+                                     xcb_get_window_attributes(conn, hostWindow));
     if (!attributes)
         return std::nullopt;
-    const std::uint8_t state = attributes->map_state;
-    std::free(attributes);
-    return state;
+    return attributes->map_state;
 }
 
 } // namespace
@@ -78,8 +72,7 @@ bool setOwner(std::int64_t window, std::int64_t owner)
     xcb_connection_t *conn = connection();
     xcb_window_t ownedWindow = 0;
     xcb_window_t ownerWindow = 0;
-    if (!conn || !toWindow(window, &ownedWindow) || !toWindow(owner, &ownerWindow)
-        || !exists(owner))
+    if (!toWindow(window, &ownedWindow) || !toWindow(owner, &ownerWindow) || !exists(owner))
         return false;
     // The window manager keeps a window above the one it is transient for.
     return succeeded(conn,
@@ -92,16 +85,10 @@ Rect frame(std::int64_t window)
 {
     xcb_connection_t *conn = connection();
     xcb_window_t xWindow = 0;
-    if (!conn || !toWindow(window, &xWindow))
+    if (!toWindow(window, &xWindow))
         return {};
     const QRect rectangle = rectangleOnRoot(conn, xWindow);
     return {rectangle.x(), rectangle.y(), rectangle.width(), rectangle.height()};
-}
-
-// An X window has no frame of its own: its whole inside is the client area.
-Rect clientArea(std::int64_t host)
-{
-    return frame(host);
 }
 
 // Viewable: mapped, and so is every window that holds it.
@@ -110,11 +97,4 @@ bool isShown(std::int64_t host)
     return mapState(host) == std::uint8_t(XCB_MAP_STATE_VIEWABLE);
 }
 
-// A child window of another client's shows what its own client draws into it: XEmbed and
-// XScreenSaver's hacks rely on it.
-bool showsAdoptedWindows()
-{
-    return true;
-}
-
-} // namespace HostWindow
+} // namespace HostWindowX11

@@ -1,4 +1,5 @@
-#include "stackingorder.h"
+#include "processeventfilter.h"
+#include "stackingorder_linux.h"
 #include "xcbsupport.h"
 
 #include <QAbstractNativeEventFilter>
@@ -9,17 +10,15 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 // On X11 the server tells of every top-level window that is mapped, moved in the stack or
 // reparented, to a client that asks for the root window's substructure. The saver's covers bypass
 // the window manager, so no window manager stacks them: they stay on top only as long as the saver
-// keeps them there. On Wayland (no X connection) the covers are on the compositor's overlay layer.
-namespace StackingOrder {
+// keeps them there.
+namespace StackingOrderX11 {
 
 using XcbSupport::connection;
-using XcbSupport::replyOf;
 
 namespace {
 
@@ -93,33 +92,21 @@ private:
     std::vector<Watcher> watchers;
 };
 
-// Lives as long as the process, as the application's native event filters must.
 RootNews *rootNews()
 {
-    static RootNews *instance = nullptr;
-    static QCoreApplication *followedBy = nullptr;
-    QCoreApplication *application = QCoreApplication::instance();
-    if (!application)
-        return nullptr;
-    if (!instance)
-        instance = new RootNews;
-    if (application != followedBy) {
-        application->installNativeEventFilter(instance);
-        followedBy = application;
-    }
-    return instance;
+    static ProcessEventFilter<RootNews> news;
+    return news.installed();
 }
 
 // The root's mask of events is this connection's, shared with Qt: the substructure is added to
 // what Qt asked for, never put in its place.
 void askForSubstructure(xcb_connection_t *conn, xcb_window_t root)
 {
-    xcb_get_window_attributes_reply_t *attributes
-        = replyOf(xcb_get_window_attributes_reply, conn, xcb_get_window_attributes(conn, root));
+    const auto attributes
+        = xcbReply(xcb_get_window_attributes_reply, conn, xcb_get_window_attributes(conn, root));
     if (!attributes)
         return;
     const uint32_t mask = attributes->your_event_mask;
-    std::free(attributes);
     if (mask & XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY)
         return;
     const uint32_t values[] = {mask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
@@ -153,9 +140,8 @@ bool seenAbove(xcb_connection_t *conn, const xcb_window_t *children, int count, 
     bool seen = false;
     // Every reply is taken, also after the answer is known, so that none is left behind.
     for (const Asked &ask : asked) {
-        xcb_get_window_attributes_reply_t *attributes
-            = replyOf(xcb_get_window_attributes_reply, conn, ask.attributes);
-        xcb_get_geometry_reply_t *geometry = replyOf(xcb_get_geometry_reply, conn, ask.geometry);
+        const auto attributes = xcbReply(xcb_get_window_attributes_reply, conn, ask.attributes);
+        const auto geometry = xcbReply(xcb_get_geometry_reply, conn, ask.geometry);
         if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE
             && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT) {
             const QRect rectangle(geometry->x, geometry->y,
@@ -165,8 +151,6 @@ bool seenAbove(xcb_connection_t *conn, const xcb_window_t *children, int count, 
                        return cover.intersects(rectangle);
                    });
         }
-        std::free(attributes);
-        std::free(geometry);
     }
     return seen;
 }
@@ -176,27 +160,20 @@ bool seenAbove(xcb_connection_t *conn, const xcb_window_t *children, int count, 
 Qt::WindowFlags coverFlags()
 {
     // Override-redirect: no window manager places, frames, stacks or withholds the focus from it.
-    if (connection())
-        return Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint;
-    return Qt::Window | Qt::FramelessWindowHint;
+    return Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint;
 }
 
 void watch(QObject *owner, std::function<void()> changed)
 {
-    xcb_connection_t *conn = connection();
-    if (!conn)
-        return;
     RootNews *news = rootNews();
-    if (!news)
-        return;
-    askForSubstructure(conn, news->root);
+    askForSubstructure(connection(), news->root);
     news->add({owner, std::move(changed)});
 }
 
 bool anotherAbove(const QList<QWindow *> &windows)
 {
     xcb_connection_t *conn = connection();
-    if (!conn || windows.isEmpty())
+    if (windows.isEmpty())
         return false;
     std::vector<xcb_window_t> ours;
     std::vector<QRect> covered;
@@ -205,26 +182,22 @@ bool anotherAbove(const QList<QWindow *> &windows)
         covered.push_back(XcbSupport::rectangleOnRoot(conn, ours.back()));
     }
     const xcb_window_t root = xcb_window_t(QX11Info::appRootWindow());
-    xcb_query_tree_reply_t *tree = replyOf(xcb_query_tree_reply, conn, xcb_query_tree(conn, root));
+    const auto tree = xcbReply(xcb_query_tree_reply, conn, xcb_query_tree(conn, root));
     if (!tree)
         return false;
-    const xcb_window_t *children = xcb_query_tree_children(tree);
-    const int count = xcb_query_tree_children_length(tree);
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
     int lowest = -1;
     for (int i = 0; i < count && lowest < 0; ++i) {
         if (std::find(ours.begin(), ours.end(), children[i]) != ours.end())
             lowest = i;
     }
-    const bool seen = lowest >= 0 && seenAbove(conn, children, count, lowest, covered);
-    std::free(tree);
-    return seen;
+    return lowest >= 0 && seenAbove(conn, children, count, lowest, covered);
 }
 
 void raise(const QList<QWindow *> &windows)
 {
     xcb_connection_t *conn = connection();
-    if (!conn)
-        return;
     const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
     for (QWindow *window : windows)
         xcb_configure_window(conn, xcb_window_t(window->winId()), XCB_CONFIG_WINDOW_STACK_MODE,
@@ -232,4 +205,4 @@ void raise(const QList<QWindow *> &windows)
     xcb_flush(conn);
 }
 
-} // namespace StackingOrder
+} // namespace StackingOrderX11

@@ -1,3 +1,4 @@
+#include "processeventfilter.h"
 #include "usermotion.h"
 
 #include <QAbstractNativeEventFilter>
@@ -74,18 +75,10 @@ private:
 
 } // namespace
 
-// The filter lives as long as the process, as the application's native event filters must.
 void follow()
 {
-    static SystemMoves *filter = nullptr;
-    static QCoreApplication *followedBy = nullptr;
-    QCoreApplication *application = QCoreApplication::instance();
-    if (!application || application == followedBy)
-        return;
-    if (!filter)
-        filter = new SystemMoves;
-    application->installNativeEventFilter(filter);
-    followedBy = application;
+    static ProcessEventFilter<SystemMoves> systemMoves;
+    systemMoves.installed();
 }
 
 // The system's own moves never get this far. A tablet's moves arrive as tablet events, which Qt

@@ -1,4 +1,5 @@
-#include "usermotion.h"
+#include "processeventfilter.h"
+#include "usermotion_linux.h"
 #include "xcbsupport.h"
 
 #include <QAbstractNativeEventFilter>
@@ -23,7 +24,7 @@
 // property of a little window of our own, changed through Qt's connection: the server answers
 // requests in order). The times hold however long our event loop was busy meanwhile, making a new
 // screen's window for instance.
-namespace UserMotion {
+namespace UserMotionX11 {
 
 using XcbSupport::connection;
 
@@ -162,23 +163,10 @@ private:
     bool markerOut = false;
 };
 
-// Lives as long as the process, as the application's native event filters must: it goes on the
-// application object once. Null where the program does not run on X11.
 MotionNews *news()
 {
-    static MotionNews *instance = nullptr;
-    static QCoreApplication *followedBy = nullptr;
-    QCoreApplication *application = QCoreApplication::instance();
-    xcb_connection_t *conn = connection();
-    if (!application || !conn)
-        return nullptr;
-    if (!instance)
-        instance = new MotionNews(conn);
-    if (application != followedBy) {
-        application->installNativeEventFilter(instance);
-        followedBy = application;
-    }
-    return instance;
+    static ProcessEventFilter<MotionNews> motionNews;
+    return motionNews.installed([] { return new MotionNews(connection()); });
 }
 
 } // namespace
@@ -190,14 +178,8 @@ void follow()
 
 void whenMadeByUser(const QMouseEvent &move, QObject *context, std::function<void()> byUser)
 {
-    MotionNews *motionNews = news();
-    // Elsewhere than on X11 nothing here can tell: every move is the user's.
-    if (!motionNews) {
-        byUser();
-        return;
-    }
     // Qt stamps the mouse events of X11 with the server's time of the event.
-    motionNews->judge({xcb_timestamp_t(move.timestamp()), context, std::move(byUser)});
+    news()->judge({xcb_timestamp_t(move.timestamp()), context, std::move(byUser)});
 }
 
-} // namespace UserMotion
+} // namespace UserMotionX11

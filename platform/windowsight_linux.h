@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include "windowsight.h"
 
 // One Linux program runs on X11 and on Wayland: windowsight_linux.cpp asks the one that Qt runs
 // on. Each answers as WindowSight does (windowsight.h).

@@ -1,3 +1,4 @@
+#include "processeventfilter.h"
 #include "windowsight.h"
 
 #include <QAbstractNativeEventFilter>
@@ -54,12 +55,8 @@ public:
 
 DisplayWatch &watch()
 {
-    static DisplayWatch *instance = [] {
-        auto *filter = new DisplayWatch;
-        QCoreApplication::instance()->installNativeEventFilter(filter);
-        return filter;
-    }();
-    return *instance;
+    static ProcessEventFilter<DisplayWatch> displayWatch;
+    return *displayWatch.installed();
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "processeventfilter.h"
 #include "windowsight_linux.h"
 #include "xcbsupport.h"
 
@@ -8,7 +9,6 @@
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <map>
 
 // Our windows on X11: whether a window is viewable (it and every ancestor mapped) and where it
@@ -20,7 +20,6 @@ namespace WindowSightX11 {
 
 using XcbSupport::connection;
 using XcbSupport::rectangleOnRoot;
-using XcbSupport::replyOf;
 using XcbSupport::toWindow;
 
 namespace {
@@ -51,17 +50,10 @@ public:
     }
 };
 
-// The filter lives as long as the process: it must outlive the application object, whose event
-// dispatcher it would otherwise leave on its way out. It goes on each application object once.
 void noteVisibility()
 {
-    static VisibilityNotes *notes = new VisibilityNotes;
-    static QCoreApplication *notedBy = nullptr;
-    QCoreApplication *application = QCoreApplication::instance();
-    if (!application || application == notedBy)
-        return;
-    application->installNativeEventFilter(notes);
-    notedBy = application;
+    static ProcessEventFilter<VisibilityNotes> notes;
+    notes.installed();
 }
 
 // The window's mask of events, from its attributes, with visibility changes added when it lacks
@@ -84,25 +76,22 @@ bool meetsLitOutput(xcb_connection_t *conn, xcb_window_t window, const QRect &re
     const xcb_query_extension_reply_t *randr = xcb_get_extension_data(conn, &xcb_randr_id);
     if (!randr || !randr->present)
         return true;
-    xcb_randr_get_screen_resources_current_reply_t *resources
-        = replyOf(xcb_randr_get_screen_resources_current_reply, conn,
-                  xcb_randr_get_screen_resources_current(conn, window));
+    const auto resources = xcbReply(xcb_randr_get_screen_resources_current_reply, conn,
+                                    xcb_randr_get_screen_resources_current(conn, window));
     if (!resources)
         return true;
-    const int crtcCount = xcb_randr_get_screen_resources_current_crtcs_length(resources);
-    const xcb_randr_crtc_t *crtcs = xcb_randr_get_screen_resources_current_crtcs(resources);
+    const int crtcCount = xcb_randr_get_screen_resources_current_crtcs_length(resources.get());
+    const xcb_randr_crtc_t *crtcs = xcb_randr_get_screen_resources_current_crtcs(resources.get());
     bool lit = crtcCount == 0;
     for (int i = 0; i < crtcCount && !lit; ++i) {
-        xcb_randr_get_crtc_info_reply_t *crtc
-            = replyOf(xcb_randr_get_crtc_info_reply, conn,
-                      xcb_randr_get_crtc_info(conn, crtcs[i], resources->config_timestamp));
+        const auto crtc
+            = xcbReply(xcb_randr_get_crtc_info_reply, conn,
+                       xcb_randr_get_crtc_info(conn, crtcs[i], resources->config_timestamp));
         if (!crtc)
             continue;
         const bool on = crtc->mode != XCB_NONE && crtc->num_outputs > 0;
         lit = on && rectangle.intersects(QRect(crtc->x, crtc->y, crtc->width, crtc->height));
-        std::free(crtc);
     }
-    std::free(resources);
     return lit;
 }
 
@@ -114,16 +103,14 @@ void follow(std::int64_t window)
 {
     xcb_connection_t *conn = connection();
     xcb_window_t id = 0;
-    if (!conn || !toWindow(window, &id))
+    if (!toWindow(window, &id))
         return;
     noteVisibility();
     followed().emplace(id, false);
-    xcb_get_window_attributes_reply_t *attributes
-        = replyOf(xcb_get_window_attributes_reply, conn, xcb_get_window_attributes(conn, id));
-    if (!attributes)
-        return;
-    askForVisibility(conn, id, attributes->your_event_mask);
-    std::free(attributes);
+    const auto attributes
+        = xcbReply(xcb_get_window_attributes_reply, conn, xcb_get_window_attributes(conn, id));
+    if (attributes)
+        askForVisibility(conn, id, attributes->your_event_mask);
 }
 
 void forget(std::int64_t window)
@@ -137,18 +124,14 @@ bool canBeSeen(std::int64_t window)
 {
     xcb_connection_t *conn = connection();
     xcb_window_t id = 0;
-    // Elsewhere than on X11 nothing here can tell: draw.
-    if (!conn)
-        return true;
     if (!toWindow(window, &id))
         return false;
-    xcb_get_window_attributes_reply_t *attributes
-        = replyOf(xcb_get_window_attributes_reply, conn, xcb_get_window_attributes(conn, id));
+    const auto attributes
+        = xcbReply(xcb_get_window_attributes_reply, conn, xcb_get_window_attributes(conn, id));
     if (!attributes)
         return false;
     const bool viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     const uint32_t eventMask = attributes->your_event_mask;
-    std::free(attributes);
 
     const auto found = followed().find(id);
     if (found != followed().end()) {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "xcbreply.h"
+
 #include <QRect>
 #include <QX11Info>
 
 #include <xcb/xcb.h>
 
 #include <cstdint>
-#include <cstdlib>
 
 // What the X11 platform layers share: Qt's own connection, so that their requests reach the
 // server after Qt's requests that create our windows, the rule for window handles, and requests
@@ -14,10 +15,18 @@
 // window that has just gone is no fault).
 namespace XcbSupport {
 
+// Whether the program runs on X11, where the Linux seams ask the X server. Elsewhere (Wayland,
+// or the offscreen platform of tests and tools) each seam's file for Linux answers as a desktop
+// that tells a client nothing of other windows.
+inline bool runsOnX11()
+{
+    return QX11Info::isPlatformX11();
+}
+
 // Qt's connection to the X server, or null when the program does not run on X11.
 inline xcb_connection_t *connection()
 {
-    return QX11Info::isPlatformX11() ? QX11Info::connection() : nullptr;
+    return runsOnX11() ? QX11Info::connection() : nullptr;
 }
 
 // X window ids are 32-bit. A larger or negative handle names no window; cutting it down to its
@@ -30,24 +39,10 @@ inline bool toWindow(std::int64_t handle, xcb_window_t *window)
     return true;
 }
 
-// A reply, or null when the server answered with an error, which is dropped.
-template<typename Reply, typename Cookie>
-Reply *replyOf(Reply *(*takeReply)(xcb_connection_t *, Cookie, xcb_generic_error_t **),
-               xcb_connection_t *conn, Cookie cookie)
-{
-    xcb_generic_error_t *error = nullptr;
-    Reply *reply = takeReply(conn, cookie, &error);
-    std::free(error);
-    return reply;
-}
-
 // Waits for the answer to a checked request, which also flushes it: whether it made no error.
 inline bool succeeded(xcb_connection_t *conn, xcb_void_cookie_t cookie)
 {
-    xcb_generic_error_t *error = xcb_request_check(conn, cookie);
-    const bool noError = error == nullptr;
-    std::free(error);
-    return noError;
+    return XcbPointer<xcb_generic_error_t>(xcb_request_check(conn, cookie)) == nullptr;
 }
 
 // The window's rectangle on the screen (inside its border); an empty one when it cannot be read.
@@ -55,20 +50,14 @@ inline bool succeeded(xcb_connection_t *conn, xcb_void_cookie_t cookie)
 // root.
 inline QRect rectangleOnRoot(xcb_connection_t *conn, xcb_window_t window)
 {
-    xcb_get_geometry_reply_t *geometry
-        = replyOf(xcb_get_geometry_reply, conn, xcb_get_geometry(conn, window));
+    const auto geometry = xcbReply(xcb_get_geometry_reply, conn, xcb_get_geometry(conn, window));
     if (!geometry)
         return {};
-    const xcb_window_t root = geometry->root;
-    const QSize size(geometry->width, geometry->height);
-    std::free(geometry);
-    xcb_translate_coordinates_reply_t *origin = replyOf(
-        xcb_translate_coordinates_reply, conn, xcb_translate_coordinates(conn, window, root, 0, 0));
+    const auto origin = xcbReply(xcb_translate_coordinates_reply, conn,
+                                 xcb_translate_coordinates(conn, window, geometry->root, 0, 0));
     if (!origin)
         return {};
-    const QRect rectangle(QPoint(origin->dst_x, origin->dst_y), size);
-    std::free(origin);
-    return rectangle;
+    return QRect(QPoint(origin->dst_x, origin->dst_y), QSize(geometry->width, geometry->height));
 }
 
 } // namespace XcbSupport

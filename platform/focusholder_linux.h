@@ -1,0 +1,9 @@
+#pragma once
+
+#include "focusholder.h"
+
+// One Linux program runs on X11 and on Wayland: focusholder_linux.cpp asks the one that Qt runs
+// on. The X11 answer is as FocusHolder's (focusholder.h).
+namespace FocusHolderX11 {
+FocusHolder::Holder keyboardFocus();
+} // namespace FocusHolderX11
