@@ -1,7 +1,7 @@
 #include "hostembedding.h"
 
-#include "hostareafollower.h"
 #include "hosthandle.h"
+#include "hostwatch.h"
 #include "hostwindow.h"
 
 #include <QThread>
@@ -14,7 +14,7 @@ constexpr int hostWaitSteps = 6;
 
 // Makes `window` a frameless window of its own that lies exactly over the host's client area on
 // the screen, follows its place and size, is kept above the host's top-level window (owned by
-// it) and hides while the host is off the screen (see HostAreaFollower). It takes no focus. False
+// it) and hides while the host is off the screen (see HostWatch). It takes no focus. False
 // when the host refuses to own it or its area cannot be read.
 bool placeOverHost(QWindow *window, const HostHandle &host)
 {
@@ -25,10 +25,10 @@ bool placeOverHost(QWindow *window, const HostHandle &host)
     // refuse it as a child.
     if (!HostWindow::setOwner(std::int64_t(window->winId()), host.window()))
         return false;
-    auto *follower = new HostAreaFollower(host.window(), window, HostAreaFollower::Placement::Over);
-    const QRect geometry = follower->wantedGeometry();
+    auto *watch = new HostWatch(host.window(), window, HostWatch::Placement::Over);
+    const QRect geometry = watch->wantedGeometry();
     if (geometry.isEmpty()) {
-        delete follower;
+        delete watch;
         return false;
     }
     window->setGeometry(geometry);
@@ -61,8 +61,7 @@ bool embedInHost(QWindow *window, const HostHandle &host)
     // the host when it first appears.
     if (!HostWindow::adopt(std::int64_t(window->winId()), host.window()))
         return false;
-    auto *follower
-        = new HostAreaFollower(host.window(), window, HostAreaFollower::Placement::Inside);
-    window->setGeometry(follower->wantedGeometry());
+    auto *watch = new HostWatch(host.window(), window, HostWatch::Placement::Inside);
+    window->setGeometry(watch->wantedGeometry());
     return true;
 }

@@ -14,7 +14,8 @@ bool waitForHost(const HostHandle &host);
 bool hostExists(const HostHandle &host);
 
 // Makes `window` a frameless child of the host's window, at the host's origin with the size of
-// its client area, which it follows from then on (HostAreaFollower). False when the host refuses
+// its client area, which it follows from then on, and ends the application once the host is gone
+// (HostWatch). False when the host refuses
 // the window: the window is then left outside the host and must not be shown. Where the window
 // system would not show a window adopted into another program's (HostWindow::
 // showsAdoptedWindows), the window is placed over the host instead.

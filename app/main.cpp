@@ -1,23 +1,20 @@
-#include "animationorplain.h"
 #include "displayloss.h"
 #include "hackplace.h"
 #include "hostembedding.h"
 #include "hosthandle.h"
-#include "hostwatch.h"
 #include "mode.h"
-#include "ownedwindow.h"
 #include "platformrule.h"
 #include "platformstart.h"
-#include "qtdvd.h"
-#include "qtplain.h"
-#include "qtpreview.h"
 #include "qtsettings.h"
 #include "saverwindows.h"
 #include "say.h"
+#include "showownedby.h"
 #include "waylanddesktop.h"
+#include "windowroles.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include <memory>
 
@@ -41,19 +38,24 @@ int runSaver()
     return exitCode;
 }
 
-// The host passes its window's handle after the mode argument. Without a handle, or with one
-// that names no window within a few seconds, there is nothing to draw into: say so and end at
-// once rather than sleep for good.
-int runPreview(const QStringList &arguments)
+// A host that went away meanwhile refused nothing: it ended the preview, as it does later by
+// going.
+int sayRefusal(const HostHandle &host)
 {
-    const std::optional<QString> givenHandle = handleFromArguments(arguments);
-    if (!givenHandle) {
-        say(QStringLiteral("preview mode needs the host window's handle after %1")
-                .arg(arguments.at(1)));
-        return 2;
+    if (!hostExists(host)) {
+        say(QStringLiteral("the host window \"%1\" went before the preview could show")
+                .arg(host.text()));
+        return 0;
     }
-    const HostHandle host(*givenHandle);
-    // A Wayland client cannot draw into another program's window, nor look one up by a number.
+    say(QStringLiteral("the host window \"%1\" refused the preview").arg(host.text()));
+    return 1;
+}
+
+// A Wayland client cannot draw into another program's window, nor look one up by a number.
+// Without a host window within a few seconds there is nothing to draw into: say so and end at
+// once rather than sleep for good.
+int runInHost(const HostHandle &host)
+{
     if (WaylandDesktop::isActive()) {
         say(QStringLiteral("preview mode draws into the host's X window, and there is no X display "
                            "here (Wayland only): \"%1\" is refused")
@@ -64,35 +66,23 @@ int runPreview(const QStringList &arguments)
         say(QStringLiteral("no host window has the handle \"%1\"").arg(host.text()));
         return 1;
     }
-
-    // Without GL a plain black area takes the animation's place, in the host all the same.
-    bool insideHost = false;
-    const std::unique_ptr<QWindow> preview(animationOrPlain<QWindow>(
-        [&] {
-            auto *animated = new QtPreview(host, nullptr);
-            insideHost = animated->isInsideHost();
-            return animated;
-        },
-        [&] {
-            auto *plain = new QtPlain(nullptr);
-            insideHost = embedInHost(plain, host);
-            return plain;
-        }));
-    // A window the host refuses would show up on its own in a corner of the desktop: it is
-    // never shown, and deleting it takes its native window away again. A host that went away
-    // meanwhile refused nothing: it ended the preview, as it does later by going.
-    if (!insideHost && !hostExists(host)) {
-        say(QStringLiteral("the host window \"%1\" went before the preview could show")
-                .arg(host.text()));
-        return 0;
-    }
-    if (!insideHost) {
-        say(QStringLiteral("the host window \"%1\" refused the preview").arg(host.text()));
-        return 1;
-    }
-    new HostWatch(host.window(), preview.get());
+    const std::unique_ptr<QWindow> preview = buildWindow(WindowRoles::inHost(host));
+    if (!preview)
+        return sayRefusal(host);
     preview->show();
     return QApplication::exec();
+}
+
+// The host passes its window's handle after the mode argument.
+int runPreview(const QStringList &arguments)
+{
+    const std::optional<QString> givenHandle = handleFromArguments(arguments);
+    if (!givenHandle) {
+        say(QStringLiteral("preview mode needs the host window's handle after %1")
+                .arg(arguments.at(1)));
+        return 2;
+    }
+    return runInHost(HostHandle(*givenHandle));
 }
 
 // The animation in a window of the program's own: resizable, or frameless over the whole desktop
@@ -100,8 +90,7 @@ int runPreview(const QStringList &arguments)
 // closed or the process is ended (XScreenSaver sends SIGTERM); input does not end it.
 int runOwnWindow(bool wholeScreen)
 {
-    const std::unique_ptr<QWindow> window(animationOrPlain<QWindow>(
-        [] { return new QtDvd(nullptr); }, [] { return new QtPlain(nullptr); }));
+    const std::unique_ptr<QWindow> window = buildWindow(WindowRoles::ownWindow());
     window->setTitle(QStringLiteral("Lumbo3"));
     if (wholeScreen) {
         window->setFlags(Qt::FramelessWindowHint);
@@ -121,7 +110,7 @@ int runHack(const QStringList &arguments)
         say(QStringLiteral("ignores \"%1\", which it does not understand").arg(argument));
     switch (place.kind) {
     case HackPlace::Kind::HostWindow:
-        return runPreview({arguments.at(0), QStringLiteral("/p"), QString::number(place.window)});
+        return runInHost(HostHandle(QString::number(place.window)));
     case HackPlace::Kind::OwnWindow:
         return runOwnWindow(false);
     case HackPlace::Kind::WholeScreen:

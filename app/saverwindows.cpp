@@ -1,17 +1,15 @@
 #include "saverwindows.h"
 
-#include "animationorplain.h"
 #include "devicepixels.h"
 #include "focusholder.h"
-#include "qtmain.h"
-#include "qtplain.h"
-#include "saverinput.h"
 #include "stackingorder.h"
 #include "waylanddesktop.h"
+#include "windowroles.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -84,26 +82,12 @@ void SaverWindows::hideAll()
     QGuiApplication::sync();
 }
 
-QWindow *SaverWindows::createWindow()
-{
-    QWindow *window = animationOrPlain<QWindow>(
-        [] { return new QtMain(nullptr); },
-        [] {
-            // Input ends the saver as it would end the animation;
-            // S copies the black picture.
-            auto *window = new QtPlain(nullptr);
-            new SaverInput(window, [window] { return window->grabFramebuffer(); });
-            return window;
-        });
-    window->setFlags(StackingOrder::coverFlags());
-    return window;
-}
-
 // A new window starts afresh, with a move count of its own.
 QWindow *SaverWindows::cover(QScreen *screen)
 {
-    QWindow *window = createWindow();
-    covers.push_back({screen, std::unique_ptr<QWindow>(window)});
+    covers.push_back({screen, buildWindow(WindowRoles::saverCover())});
+    QWindow *window = covers.back().window.get();
+    window->setFlags(StackingOrder::coverFlags());
     window->setScreen(screen);
     fit(window, screen);
     if (WaylandDesktop::coversOnOverlay()) {

@@ -44,9 +44,6 @@ private:
         std::unique_ptr<QWindow> window;
     };
 
-    // The window that covers a screen: the animation or the plain black one, both with the
-    // saver's input rules.
-    static QWindow *createWindow();
     static void fit(QWindow *window, QScreen *screen);
 
     QWindow *cover(QScreen *screen);

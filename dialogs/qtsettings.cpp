@@ -5,9 +5,9 @@
 #include "animationwidget.h"
 #include "dialogparts.h"
 #include "links.h"
+#include "outofsighthold.h"
 #include "qtabout.h"
 #include "qtplain.h"
-#include "sightwatch.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -40,7 +40,7 @@ QtSettings::QtSettings(QWidget *parent)
     preview = animationOrPlain<QWidget>(
         [this] {
             auto *drawn = new AnimationWidget(this);
-            new SightWatch(drawn);
+            new OutOfSightHold(drawn);
             return drawn;
         },
         [this] { return new AnimationArea(new QtPlain, this); });

@@ -137,7 +137,7 @@ void ShaderPrograms::release()
     whole.reset();
 }
 
-// A program from the sources, with the widget's definitions before the fragment source.
+// A program from the sources, with the drawing's definitions before the fragment source.
 ShaderPrograms::Built ShaderPrograms::buildProgram(const Sources &sources,
                                                    const QByteArray &defines)
 {

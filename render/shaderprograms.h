@@ -10,11 +10,12 @@ class QObject;
 class QOpenGLContext;
 class QOpenGLShaderProgram;
 
-// The shader programs of one render widget, built from one fragment source: the whole picture in
-// one pass, and where the GL allows, the two passes of the faster drawing (the wave field on a
-// coarse grid, then the surface of every pixel, without the logo and with it for the logo's box),
-// which the whole-picture program then serves for the few pixels drawn again in full. The constants
-// the shaders share with the widget are defined before the source.
+// The shader programs of one drawing of the animation (a window's, or the dialog widget's), built
+// from one fragment source: the whole picture in one pass, and where the GL allows, the two
+// passes of the faster drawing (the wave field on a coarse grid, then the surface of every pixel,
+// without the logo and with it for the logo's box), which the whole-picture program then serves
+// for the few pixels drawn again in full. The constants the shaders share with the drawing are
+// defined before the source.
 //
 // If the two passes cannot be had, the whole picture is drawn in one pass, and one line on
 // standard error says why. Only when no program can be built at all does the failure log (see

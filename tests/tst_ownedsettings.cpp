@@ -3,7 +3,7 @@
 // window, or none, shows it on its own.
 
 #include "hosthandle.h"
-#include "ownedwindow.h"
+#include "showownedby.h"
 
 #include <QDialog>
 #include <QX11Info>

@@ -1,4 +1,3 @@
-#include "animationwidget.h"
 #include "frameprobe.h"
 #include "qtdvd.h"
 
@@ -7,7 +6,6 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <cstdio>
 
 // The render window (QtDvd), in this process, with the test's own stand-in shaders
 // (probe-shaders.qrc). CTest runs this binary once as it is and once with QT_SCALE_FACTOR=2.
@@ -38,8 +36,6 @@ class TestQtDvd : public QObject
 
 private slots:
     void firstFrame();
-    void sizeHints_data();
-    void sizeHints();
     void everyTimerEventRepaints();
     void frameKeepsModelView();
 };
@@ -88,40 +84,6 @@ void TestQtDvd::firstFrame()
              qPrintable(bottomRight.name()));
 }
 
-void TestQtDvd::sizeHints_data()
-{
-    QTest::addColumn<int>("dpi");
-    QTest::addColumn<QSize>("minimum");
-    QTest::addColumn<QSize>("preferred");
-
-    QTest::newRow("96 dpi") << 96 << QSize(144, 96) << QSize(288, 192);
-    QTest::newRow("120 dpi") << 120 << QSize(180, 120) << QSize(360, 240);
-    QTest::newRow("97 dpi") << 97 << QSize(145, 97) << QSize(290, 194);
-}
-
-// The logical DPI is fixed when the application starts, so each row asks a fresh process of
-// this binary, started with QT_FONT_DPI, for the hints (see main below).
-void TestQtDvd::sizeHints()
-{
-    QFETCH(int, dpi);
-    QFETCH(QSize, minimum);
-    QFETCH(QSize, preferred);
-
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_FONT_DPI"), QString::number(dpi));
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--print-size-hints")});
-    QVERIFY(child.waitForFinished(30000));
-    QCOMPARE(child.exitCode(), 0);
-
-    const QList<QByteArray> numbers = child.readAllStandardOutput().simplified().split(' ');
-    QCOMPARE(numbers.size(), 5);
-    QCOMPARE(numbers[0].toInt(), dpi);
-    QCOMPARE(QSize(numbers[1].toInt(), numbers[2].toInt()), minimum);
-    QCOMPARE(QSize(numbers[3].toInt(), numbers[4].toInt()), preferred);
-}
-
 // The window's own 25 ms timer repaints it, and so does a timer event from any other timer.
 void TestQtDvd::everyTimerEventRepaints()
 {
@@ -168,21 +130,6 @@ void TestQtDvd::frameKeepsModelView()
     }
 }
 
-int main(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    if (QCoreApplication::arguments().contains(QStringLiteral("--print-size-hints"))) {
-        // The animation's widget in a dialog carries the hints; the saver's windows need none.
-        const AnimationWidget widget;
-        const QSize minimum = widget.minimumSizeHint();
-        const QSize preferred = widget.sizeHint();
-        std::printf("%d %d %d %d %d\n", widget.logicalDpiX(), minimum.width(), minimum.height(),
-                    preferred.width(), preferred.height());
-        return 0;
-    }
-    TestQtDvd test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TestQtDvd)
 
 #include "tst_qtdvd.moc"

@@ -5,9 +5,9 @@
 #include "frameprobe.h"
 #include "hosthandle.h"
 #include "otherclient.h"
-#include "qtmain.h"
-#include "qtpreview.h"
+#include "qtdvd.h"
 #include "runtool.h"
+#include "windowroles.h"
 
 #include <QtTest>
 
@@ -190,16 +190,16 @@ void TestWindowSight::holdsUnseen()
     QVector<ProbedFrame> *frames = nullptr;
     xcb_window_t changed = 0; // the window that goes out of sight
     if (kind == Kind::SaverWindow) {
-        auto saver = std::make_unique<FrameProbe<QtMain>>(sinceBefore, nullptr);
+        auto saver = std::make_unique<FrameProbe<QtDvd>>(sinceBefore, nullptr);
+        giveRoles(saver.get(), WindowRoles::saverCover());
         saver->setGeometry(geometry);
         saver->show();
         frames = &saver->frames;
         changed = xcb_window_t(saver->winId());
         window = std::move(saver);
     } else {
-        auto preview = std::make_unique<FrameProbe<QtPreview>>(
-            sinceBefore, HostHandle(QString::number(host)), nullptr);
-        QVERIFY(preview->isInsideHost());
+        auto preview = std::make_unique<FrameProbe<QtDvd>>(sinceBefore, nullptr);
+        QVERIFY(giveRoles(preview.get(), WindowRoles::inHost(HostHandle(QString::number(host)))));
         preview->show();
         frames = &preview->frames;
         changed = host;

@@ -1,9 +1,9 @@
-// Runs saver mode's own windows (one QtMain per screen, placed and shown as the saver does) for a
-// fixed time and reports what it costs: the frames per second actually shown (frameSwapped), the
-// CPU time per second of wall time of each thread of the process (the main thread runs the
-// event loop, our code, Qt, and the GL driver's own share of set-up and presenting; Mesa's
-// llvmpipe-N threads execute the shaders), resident memory at the start and the end, and any GL
-// error raised in the windows' contexts (read after every frame). With --unseen, the windows are
+// Runs saver mode's own windows (one per screen, with the saver's roles, placed and shown as the
+// saver does) for a fixed time and reports what it costs: the frames per second actually shown
+// (frameSwapped), the CPU time per second of wall time of each thread of the process (the main
+// thread runs the event loop, our code, Qt, and the GL driver's own share of set-up and presenting;
+// Mesa's llvmpipe-N threads execute the shaders), resident memory at the start and the end, and any
+// GL error raised in the windows' contexts (read after every frame). With --unseen, the windows are
 // put out of sight after the warm-up and measured so: covered by a window of another client
 // above them all, or with every output of the display turned off (and on again at the end).
 //
@@ -18,8 +18,9 @@
 
 #include "devicepixels.h"
 #include "otherclient.h"
-#include "qtmain.h"
+#include "qtdvd.h"
 #include "shadersources.h"
+#include "windowroles.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -92,12 +93,13 @@ long statusKb(const char *key)
 }
 
 // A saver window that may draw another fragment shader, in one pass.
-class ReportWindow : public QtMain
+class ReportWindow : public QtDvd
 {
 public:
     ReportWindow(const QByteArray &fragment)
-        : QtMain(nullptr)
+        : QtDvd(nullptr)
     {
+        giveRoles(this, WindowRoles::saverCover());
         if (fragment.isEmpty())
             return;
         drawingSeams().sources = DrawingSeams::Sources{ShaderSources::shipped().vertex, fragment,

@@ -1,4 +1,4 @@
-#include "sightwatch.h"
+#include "outofsighthold.h"
 
 #include "windowsight.h"
 
@@ -24,7 +24,7 @@ qint64 topLevelNativeWindow(const QObject *shown)
 }
 } // namespace
 
-SightWatch::SightWatch(QObject *shown, std::function<void(bool held)> holdFrames)
+OutOfSightHold::OutOfSightHold(QObject *shown, std::function<void(bool held)> holdFrames)
     : QObject(shown),
       shown(shown),
       holdFrames(std::move(holdFrames))
@@ -37,13 +37,13 @@ SightWatch::SightWatch(QObject *shown, std::function<void(bool held)> holdFrames
     startTimer(lookIntervalMs, Qt::CoarseTimer);
 }
 
-SightWatch::~SightWatch()
+OutOfSightHold::~OutOfSightHold()
 {
     if (followedWindow != 0)
         WindowSight::forget(followedWindow);
 }
 
-bool SightWatch::eventFilter(QObject *, QEvent *event)
+bool OutOfSightHold::eventFilter(QObject *, QEvent *event)
 {
     if (event->type() == QEvent::Show || event->type() == QEvent::PlatformSurface)
         followWindow();
@@ -56,7 +56,7 @@ bool SightWatch::eventFilter(QObject *, QEvent *event)
 }
 
 // The native window may come late (a window is given one when first shown) or be replaced.
-qint64 SightWatch::followWindow()
+qint64 OutOfSightHold::followWindow()
 {
     const qint64 native = topLevelNativeWindow(shown);
     if (native != followedWindow) {
@@ -69,13 +69,13 @@ qint64 SightWatch::followWindow()
     return native;
 }
 
-void SightWatch::timerEvent(QTimerEvent *)
+void OutOfSightHold::timerEvent(QTimerEvent *)
 {
     look();
 }
 
 // Nothing is decided before the window exists.
-void SightWatch::look()
+void OutOfSightHold::look()
 {
     const qint64 native = followWindow();
     if (native != 0)

@@ -9,24 +9,24 @@
 // lets them go on once it can be seen again; the clock runs on meanwhile, so the animation
 // resumes where it would have been. It looks a few times a second, which costs next to nothing,
 // and belongs to what it is made for.
-class SightWatch : public QObject
+class OutOfSightHold : public QObject
 {
     Q_OBJECT
 
 public:
     // `shown` is a QWindow or a QWidget that can hold its frames (holdFrames(bool)).
     template<class Shown>
-    explicit SightWatch(Shown *shown)
-        : SightWatch(shown, [shown](bool held) { shown->holdFrames(held); })
+    explicit OutOfSightHold(Shown *shown)
+        : OutOfSightHold(shown, [shown](bool held) { shown->holdFrames(held); })
     { }
-    ~SightWatch() override;
+    ~OutOfSightHold() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    SightWatch(QObject *shown, std::function<void(bool held)> holdFrames);
+    OutOfSightHold(QObject *shown, std::function<void(bool held)> holdFrames);
 
     // Follows the top-level native window of what is shown, once it has one; 0 when it has none
     // yet.

@@ -1,4 +1,4 @@
-#include "ownedwindow.h"
+#include "showownedby.h"
 
 #include "hosthandle.h"
 #include "hostwindow.h"
