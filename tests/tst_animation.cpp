@@ -76,30 +76,27 @@ private:
     QImage renderWaves(const QSize &size, float iTime, bool newestOnly = false);
     QPointF logoBoxCentre(const QImage &logo);
 
-    QByteArray vertex;
-    QByteArray fragment;
+    const DrawingSeams::Sources shipped = ShaderSources::shipped();
     QByteArray referenceFragment;
 };
 
 void TestAnimation::initTestCase()
 {
-    const DrawingSeams::Sources shipped = ShaderSources::shipped();
-    vertex = shipped.vertex;
-    fragment = shipped.fragment;
     referenceFragment = sourceFile("tests/reference/fragment.glsl");
-    QVERIFY(!vertex.isEmpty() && !fragment.isEmpty() && !referenceFragment.isEmpty());
+    QVERIFY(!shipped.vertex.isEmpty() && !shipped.fragment.isEmpty()
+            && !referenceFragment.isEmpty());
 }
 
 QImage TestAnimation::render(const QByteArray &fragmentSource, const QSize &size, float iTime,
                              FrameRenderer::Passes passes)
 {
-    return FrameRenderer::renderWith(vertex, fragmentSource, size, iTime, passes);
+    return FrameRenderer::renderWith(shipped.vertex, fragmentSource, size, iTime, passes);
 }
 
 // The logo's coverage alone: 1 inside, 0 outside, soft over about a pixel at the outline.
 QImage TestAnimation::renderLogo(const QSize &size, float iTime)
 {
-    return render(replacedOnce(fragment, "colour = colour * (1.0 - coverage) + coverage;",
+    return render(replacedOnce(shipped.fragment, "colour = colour * (1.0 - coverage) + coverage;",
                                "colour = vec3(coverage);"),
                   size, iTime);
 }
@@ -284,7 +281,7 @@ void TestAnimation::newestContactAtStart()
 
     // In the real picture those waves are in colour: inside the front, straight above the contact,
     // the channels differ widely.
-    const QImage frame = render(fragment, size, 0.0f);
+    const QImage frame = render(shipped.fragment, size, 0.0f);
     QVERIFY(!frame.isNull());
     int chroma = 0;
     for (double r = 0.1; r < 0.85; r += 0.01) {
@@ -321,7 +318,7 @@ void TestAnimation::contactsPushedToEdges()
         + pointList
         + "    gl_FragColor = vec4((compassDir(q) + 1.0) / 2.0, 0.0, 1.0);\r\n}\r\n#elif";
     const QByteArray source = "#define COMPASS_PROBE\r\n"
-        + replacedOnce(fragment, "#if defined(WAVE_FIELD_PASS)",
+        + replacedOnce(shipped.fragment, "#if defined(WAVE_FIELD_PASS)",
                        probe + " defined(WAVE_FIELD_PASS)");
     const QImage frame = render(source, QSize(points.size(), 2), 0.0f, FrameRenderer::Passes::One);
     QVERIFY(!frame.isNull());
@@ -379,9 +376,9 @@ void TestAnimation::surfaceWithoutWaves()
         }
 
     const QByteArray source = wavesOff
-        ? replacedOnce(fragment, "const float contactLife = MOTION_CONTACT_LIFE;",
+        ? replacedOnce(shipped.fragment, "const float contactLife = MOTION_CONTACT_LIFE;",
                        "const float contactLife = 1e-6;")
-        : fragment;
+        : shipped.fragment;
     const QImage frame = render(source, size, iTime);
     QVERIFY(!frame.isNull());
     const QRgb rgb = frame.pixel(x, y);

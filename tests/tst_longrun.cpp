@@ -134,8 +134,7 @@ private:
                   FrameRenderer::Passes passes = FrameRenderer::Passes::WhereAvailable);
     QByteArray referenceAt(const QByteArray &source, double iTime);
 
-    QByteArray vertex;
-    QByteArray fragment;
+    const DrawingSeams::Sources shipped = ShaderSources::shipped();
     QByteArray literalFragment;
     QByteArray referenceVertex;
     QByteArray referenceFragment;
@@ -143,12 +142,10 @@ private:
 
 void TestLongRun::initTestCase()
 {
-    const DrawingSeams::Sources shipped = ShaderSources::shipped();
-    vertex = shipped.vertex;
-    fragment = shipped.fragment;
-    QVERIFY(!vertex.isEmpty() && !fragment.isEmpty());
+    QVERIFY(!shipped.vertex.isEmpty() && !shipped.fragment.isEmpty());
     // The shipped shader taken literally scales the whole of iTime onto the unfolded path.
-    literalFragment = replacedOnce(fragment, "direction * iPeriodicTime", "direction * iTime");
+    literalFragment
+        = replacedOnce(shipped.fragment, "direction * iPeriodicTime", "direction * iTime");
     QVERIFY(!literalFragment.isEmpty());
     referenceVertex = sourceFile("tests/longrun/reference-vertex.glsl");
     referenceFragment = sourceFile("tests/longrun/reference-fragment.glsl");
@@ -196,15 +193,15 @@ void TestLongRun::matchesDoublePrecision()
     QFETCH(int, largestLimit);
     QFETCH(bool, close);
 
-    const QByteArray shader = literal ? literalFragment : fragment;
+    const QByteArray shader = literal ? literalFragment : shipped.fragment;
     const QByteArray logoOnly = replacedOnce(
         shader, "colour = colour * (1.0 - coverage) + coverage;", "colour = vec3(coverage);");
     const QByteArray referenceLogoOnly
         = replacedOnce(referenceFragment, "colour = colour * (1.0 - a) + a;", "colour = vec3(a);");
     QVERIFY(!logoOnly.isEmpty() && !referenceLogoOnly.isEmpty());
 
-    const QImage frame = render(vertex, shader, iTime);
-    const QImage logo = render(vertex, logoOnly, iTime);
+    const QImage frame = render(shipped.vertex, shader, iTime);
+    const QImage logo = render(shipped.vertex, logoOnly, iTime);
     const QImage referenceFrame = render(referenceVertex, referenceAt(referenceFragment, iTime),
                                          iTime, FrameRenderer::Passes::One);
     const QImage referenceLogo = render(referenceVertex, referenceAt(referenceLogoOnly, iTime),
@@ -246,8 +243,9 @@ void TestLongRun::equalStepsPerTick()
     QFETCH(bool, throughFloat);
     QFETCH(bool, close);
 
-    const QByteArray logoOnly = replacedOnce(
-        fragment, "colour = colour * (1.0 - coverage) + coverage;", "colour = vec3(coverage);");
+    const QByteArray logoOnly
+        = replacedOnce(shipped.fragment, "colour = colour * (1.0 - coverage) + coverage;",
+                       "colour = vec3(coverage);");
     const QByteArray referenceLogoOnly
         = replacedOnce(referenceFragment, "colour = colour * (1.0 - a) + a;", "colour = vec3(a);");
     QVERIFY(!logoOnly.isEmpty() && !referenceLogoOnly.isEmpty());
@@ -263,7 +261,8 @@ void TestLongRun::equalStepsPerTick()
     QString steps;
     for (int i = 0; i < frames; ++i) {
         const double time = iTime + i * tick;
-        const QImage logo = render(vertex, logoOnly, throughFloat ? double(float(time)) : time);
+        const QImage logo
+            = render(shipped.vertex, logoOnly, throughFloat ? double(float(time)) : time);
         const QImage referenceLogo = render(referenceVertex, referenceAt(referenceLogoOnly, time),
                                             time, FrameRenderer::Passes::One);
         QVERIFY(!logo.isNull());

@@ -4,6 +4,7 @@
 
 #include "hosthandle.h"
 #include "showownedby.h"
+#include "xcbreply.h"
 
 #include <QDialog>
 #include <QX11Info>
@@ -11,22 +12,18 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-
 namespace {
 
 // The window an X window is transient for, or 0.
 xcb_window_t transientFor(xcb_window_t window)
 {
     xcb_connection_t *conn = QX11Info::connection();
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        conn, xcb_get_property(conn, 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
-        nullptr);
-    xcb_window_t owner = 0;
-    if (reply && xcb_get_property_value_length(reply) == 4)
-        owner = *static_cast<xcb_window_t *>(xcb_get_property_value(reply));
-    std::free(reply);
-    return owner;
+    const auto reply = xcbReply(
+        xcb_get_property_reply, conn,
+        xcb_get_property(conn, 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1));
+    if (!reply || xcb_get_property_value_length(reply.get()) != 4)
+        return 0;
+    return *static_cast<xcb_window_t *>(xcb_get_property_value(reply.get()));
 }
 
 } // namespace

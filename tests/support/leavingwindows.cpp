@@ -1,24 +1,22 @@
 #include "leavingwindows.h"
+#include "xcbreply.h"
 
 #include <QByteArray>
 
 #include <poll.h>
-
-#include <cstdlib>
 
 namespace {
 
 // Whether the window's class (WM_CLASS: its instance and class names) names the saver.
 bool isSaverWindow(xcb_connection_t *conn, xcb_window_t window)
 {
-    xcb_get_property_reply_t *property = xcb_get_property_reply(
-        conn, xcb_get_property(conn, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64),
-        nullptr);
+    const auto property
+        = xcbReply(xcb_get_property_reply, conn,
+                   xcb_get_property(conn, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64));
     if (!property)
         return false;
-    const QByteArray names(static_cast<const char *>(xcb_get_property_value(property)),
-                           xcb_get_property_value_length(property));
-    std::free(property);
+    const QByteArray names(static_cast<const char *>(xcb_get_property_value(property.get())),
+                           xcb_get_property_value_length(property.get()));
     return names.toLower().startsWith("lumbo3");
 }
 
@@ -46,26 +44,21 @@ int LeavingWindows::watchWindowsCovering(const QList<QRect> &screens)
     if (!root)
         return 0;
     // Events from before now tell nothing of what follows.
-    while (xcb_generic_event_t *event = xcb_poll_for_event(conn))
-        std::free(event);
+    while (xcbPolledEvent(conn)) { }
     showing.clear();
-    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(conn, xcb_query_tree(conn, root), nullptr);
-    if (tree) {
-        const xcb_window_t *children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
-                conn, xcb_get_window_attributes(conn, children[i]), nullptr);
-            xcb_get_geometry_reply_t *geometry
-                = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, children[i]), nullptr);
+    if (const auto tree = xcbReply(xcb_query_tree_reply, conn, xcb_query_tree(conn, root))) {
+        const xcb_window_t *children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            const auto attributes = xcbReply(xcb_get_window_attributes_reply, conn,
+                                             xcb_get_window_attributes(conn, children[i]));
+            const auto geometry
+                = xcbReply(xcb_get_geometry_reply, conn, xcb_get_geometry(conn, children[i]));
             if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE
                 && screens.contains(
                     QRect(geometry->x, geometry->y, geometry->width, geometry->height))
                 && isSaverWindow(conn, children[i]))
                 showing.append(children[i]);
-            std::free(attributes);
-            std::free(geometry);
         }
-        std::free(tree);
     }
     followed = showing;
     unmappedAfterMs = -1;
@@ -96,10 +89,8 @@ bool LeavingWindows::waitUntilAllUnmapped(int timeoutMs)
     waited.start();
     pollfd connection{xcb_get_file_descriptor(conn), POLLIN, 0};
     for (;;) {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(conn)) {
-            take(event);
-            std::free(event);
-        }
+        while (const auto event = xcbPolledEvent(conn))
+            take(event.get());
         if (showing.isEmpty() || waited.elapsed() >= timeoutMs || xcb_connection_has_error(conn))
             break;
         poll(&connection, 1, int(timeoutMs - waited.elapsed()));

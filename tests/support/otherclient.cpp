@@ -1,10 +1,9 @@
 #include "otherclient.h"
+#include "xcbreply.h"
 
 #include <QElapsedTimer>
 
 #include <poll.h>
-
-#include <cstdlib>
 
 OtherClient::OtherClient()
     : conn(xcb_connect(nullptr, nullptr))
@@ -81,14 +80,10 @@ void OtherClient::raise(xcb_window_t window)
 
 bool OtherClient::grabKeyboard(xcb_window_t window)
 {
-    xcb_grab_keyboard_reply_t *reply
-        = xcb_grab_keyboard_reply(conn,
-                                  xcb_grab_keyboard(conn, false, window, XCB_CURRENT_TIME,
-                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                  nullptr);
-    const bool held = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(reply);
-    return held;
+    const auto reply = xcbReply(xcb_grab_keyboard_reply, conn,
+                                xcb_grab_keyboard(conn, false, window, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
 }
 
 void OtherClient::ungrabKeyboard()
@@ -109,13 +104,11 @@ int OtherClient::takeConfigureCount()
 {
     sync();
     int count = 0;
-    while (xcb_generic_event_t *event = xcb_poll_for_event(conn)) {
+    while (const auto event = xcbPolledEvent(conn)) {
+        const auto *configure = reinterpret_cast<const xcb_configure_notify_event_t *>(event.get());
         if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY
-            && reinterpret_cast<xcb_configure_notify_event_t *>(event)->event
-                == reinterpret_cast<xcb_configure_notify_event_t *>(event)->window) {
+            && configure->event == configure->window)
             ++count;
-        }
-        std::free(event);
     }
     return count;
 }
@@ -154,49 +147,38 @@ void OtherClient::setDesktopBackground(QRgb colour)
 QVector<xcb_window_t> OtherClient::children(xcb_window_t window)
 {
     QVector<xcb_window_t> result;
-    xcb_query_tree_reply_t *tree
-        = xcb_query_tree_reply(conn, xcb_query_tree(conn, window), nullptr);
+    const auto tree = xcbReply(xcb_query_tree_reply, conn, xcb_query_tree(conn, window));
     if (!tree)
         return result;
-    const xcb_window_t *ids = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+    const xcb_window_t *ids = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
         result.append(ids[i]);
-    std::free(tree);
     return result;
 }
 
 QRect OtherClient::geometry(xcb_window_t window)
 {
-    xcb_get_geometry_reply_t *reply
-        = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
+    const auto reply = xcbReply(xcb_get_geometry_reply, conn, xcb_get_geometry(conn, window));
     if (!reply)
         return {};
-    const QRect rect(reply->x, reply->y, reply->width, reply->height);
-    std::free(reply);
-    return rect;
+    return QRect(reply->x, reply->y, reply->width, reply->height);
 }
 
 QRect OtherClient::geometryOnDesktop(xcb_window_t window)
 {
-    xcb_get_geometry_reply_t *geometry
-        = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
-    xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
-        conn, xcb_translate_coordinates(conn, window, screen->root, 0, 0), nullptr);
-    QRect rect;
-    if (geometry && origin)
-        rect = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-    std::free(geometry);
-    std::free(origin);
-    return rect;
+    const auto geometry = xcbReply(xcb_get_geometry_reply, conn, xcb_get_geometry(conn, window));
+    const auto origin = xcbReply(xcb_translate_coordinates_reply, conn,
+                                 xcb_translate_coordinates(conn, window, screen->root, 0, 0));
+    if (!geometry || !origin)
+        return {};
+    return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
 
 bool OtherClient::isViewable(xcb_window_t window)
 {
-    xcb_get_window_attributes_reply_t *reply
-        = xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, window), nullptr);
-    const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(reply);
-    return viewable;
+    const auto reply
+        = xcbReply(xcb_get_window_attributes_reply, conn, xcb_get_window_attributes(conn, window));
+    return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 void OtherClient::watchDesktop()
@@ -217,13 +199,12 @@ QVector<xcb_window_t> OtherClient::takeMappedOnDesktop()
 {
     sync();
     QVector<xcb_window_t> mapped;
-    while (xcb_generic_event_t *event = xcb_poll_for_event(conn)) {
+    while (const auto event = xcbPolledEvent(conn)) {
         if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-            const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
+            const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event.get());
             if (map->event == screen->root && isOthers(map->window))
                 mapped.append(map->window);
         }
-        std::free(event);
     }
     return mapped;
 }
@@ -235,17 +216,13 @@ xcb_window_t OtherClient::waitForWindowCreated(int timeoutMs)
     clock.start();
     pollfd connection{xcb_get_file_descriptor(conn), POLLIN, 0};
     while (clock.elapsed() < timeoutMs) {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(conn)) {
-            xcb_window_t found = 0;
-            if ((event->response_type & 0x7f) == XCB_CREATE_NOTIFY) {
-                const auto *create = reinterpret_cast<xcb_create_notify_event_t *>(event);
-                if (create->parent == screen->root && isOthers(create->window) && create->width > 8
-                    && create->height > 8)
-                    found = create->window;
-            }
-            std::free(event);
-            if (found)
-                return found;
+        while (const auto event = xcbPolledEvent(conn)) {
+            if ((event->response_type & 0x7f) != XCB_CREATE_NOTIFY)
+                continue;
+            const auto *create = reinterpret_cast<const xcb_create_notify_event_t *>(event.get());
+            if (create->parent == screen->root && isOthers(create->window) && create->width > 8
+                && create->height > 8)
+                return create->window;
         }
         poll(&connection, 1, int(qMax<qint64>(1, timeoutMs - clock.elapsed())));
     }
@@ -255,9 +232,8 @@ xcb_window_t OtherClient::waitForWindowCreated(int timeoutMs)
 bool OtherClient::destroyBeforeTakingIn(xcb_window_t host)
 {
     xcb_grab_server(conn);
-    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(conn, xcb_query_tree(conn, host), nullptr);
+    const auto tree = xcbReply(xcb_query_tree_reply, conn, xcb_query_tree(conn, host));
     const bool takenIn = tree && tree->children_len > 0;
-    std::free(tree);
     xcb_destroy_window(conn, host);
     xcb_ungrab_server(conn);
     sync();
@@ -266,5 +242,5 @@ bool OtherClient::destroyBeforeTakingIn(xcb_window_t host)
 
 void OtherClient::sync()
 {
-    std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+    xcbReply(xcb_get_input_focus_reply, conn, xcb_get_input_focus(conn));
 }
