@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build tree into a DESTDIR and checks what lands there: exactly the saver's files in
-# their places (no tests, no tools), the program executable, the XScreenSaver description, the
-# desktop entry for MATE, the icons, the hack a relative link to the installed Lumbo3, the
-# copyright file with LICENSE's text, and the changelog and manual pages compressed and readable.
+# their places (no tests, no tools), the program and the command that puts the hack in
+# XScreenSaver's list executable, the XScreenSaver description, the desktop entry for MATE, the
+# icons, the hack a relative link to the installed Lumbo3, the copyright file with LICENSE's text,
+# and the changelog and manual pages compressed and readable.
 #   check-install.sh BUILD_DIR BINDIR LIBEXECDIR DATADIR   (the install directories, relative)
 set -euo pipefail
 build=$1 bindir=$2 libexecdir=$3 datadir=$4
@@ -23,10 +24,10 @@ mapfile -t expected < <(package_files)
 check_file_list "installed into DESTDIR" <(cd "$root" && find . ! -type d | sed 's|^\./||') \
     "${expected[@]}"
 
-for program in "usr/$bindir/Lumbo3" "usr/$libexecdir/xscreensaver/lumbo3"; do
+for program in "${expected[@]:0:3}"; do
     [ -x "$root/$program" ] || fail "$program is not executable"
 done
-for data in "${expected[@]:2}"; do
+for data in "${expected[@]:3}"; do
     [ ! -x "$root/$data" ] || fail "$data is executable"
 done
 file -b "$root/usr/$bindir/Lumbo3" | grep -q '^ELF' || fail "usr/$bindir/Lumbo3 is not a program"
@@ -67,8 +68,9 @@ diff <(sed -n '/^ Permission/,$p' "$copyright" | sed 's/^ //; s/^\.$//') \
     <(sed -n '/^Permission/,$p' "$(dirname "$0")/../../LICENSE") >/dev/null \
     || fail "the licence text in $copyright differs from LICENSE"
 # The changelog and the manual pages: gzip without a name or time stamp, readable.
-for compressed in "usr/$datadir/doc/lumbo3/changelog.gz" "usr/$datadir/man/man6/Lumbo3.6.gz" \
-                  "usr/$datadir/man/man6/lumbo3.6.gz"; do
+pages=("usr/$datadir/man/man6/Lumbo3.6.gz" "usr/$datadir/man/man6/lumbo3.6.gz"
+       "usr/$datadir/man/man1/lumbo3-xscreensaver-add.1.gz")
+for compressed in "usr/$datadir/doc/lumbo3/changelog.gz" "${pages[@]}"; do
     gzip -t "$root/$compressed" || fail "$compressed is not gzip"
     file -b "$root/$compressed" | grep -q 'max compression' \
         || fail "$compressed is not compressed with -9: $(file -b "$root/$compressed")"
@@ -77,10 +79,9 @@ for compressed in "usr/$datadir/doc/lumbo3/changelog.gz" "usr/$datadir/man/man6/
 done
 zcat "$root/usr/$datadir/doc/lumbo3/changelog.gz" | head -n1 | grep -q '^lumbo3 (' \
     || fail "the changelog does not start with an entry of lumbo3"
-for page in Lumbo3 lumbo3; do
-    warnings=$(zcat "$root/usr/$datadir/man/man6/$page.6.gz" \
-        | LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l - 2>&1 >/dev/null)
-    [ -z "$warnings" ] || fail "the manual page $page(6) gives warnings:"$'\n'"$warnings"
+for page in "${pages[@]}"; do
+    warnings=$(zcat "$root/$page" | LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l - 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "the manual page $page gives warnings:"$'\n'"$warnings"
 done
 
 echo "PASS: the install holds exactly the saver's files, and they work"

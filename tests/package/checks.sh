@@ -20,14 +20,16 @@ install_build() {
 }
 
 # package_files: what an install of the saver holds below the root, one path a line: the
-# program, the hack (a link to it), its description, MATE's entry, the copyright, changelog and
-# manual pages, and the icons; no test or tool. Reads $bindir, $libexecdir and $datadir.
+# program, the hack (a link to it), the command that puts it in XScreenSaver's list (these three
+# first), the hack's description, MATE's entry, the copyright, changelog and manual pages, and the icons; no test or tool.
+# Reads $bindir, $libexecdir and $datadir.
 package_files() {
     printf '%s\n' "usr/$bindir/Lumbo3" "usr/$libexecdir/xscreensaver/lumbo3" \
-        "usr/$datadir/xscreensaver/config/lumbo3.xml" \
+        "usr/$bindir/lumbo3-xscreensaver-add" "usr/$datadir/xscreensaver/config/lumbo3.xml" \
         "usr/$datadir/applications/screensavers/lumbo3.desktop" \
         "usr/$datadir/doc/lumbo3/copyright" "usr/$datadir/doc/lumbo3/changelog.gz" \
-        "usr/$datadir/man/man6/Lumbo3.6.gz" "usr/$datadir/man/man6/lumbo3.6.gz"
+        "usr/$datadir/man/man6/Lumbo3.6.gz" "usr/$datadir/man/man6/lumbo3.6.gz" \
+        "usr/$datadir/man/man1/lumbo3-xscreensaver-add.1.gz"
     local size
     for size in 16 32 48 64 128 256; do
         echo "usr/$datadir/icons/hicolor/${size}x${size}/apps/lumbo3.png"
