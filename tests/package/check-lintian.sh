@@ -12,10 +12,5 @@ need dpkg-shlibdeps dpkg-dev
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 deb=$(make_deb "$build" "$work" "$version")
-# lintian refuses to run as root without --allow-root.
-status=0
-lintian --allow-root --tag-display-limit 0 --display-info --fail-on error,warning,info "$deb" \
-    >"$work/lintian.log" 2>&1 || status=$?
-cat "$work/lintian.log"
-[ "$status" -eq 0 ] || fail "lintian finds errors, warnings or notes in $(basename "$deb")"
+check_lintian_clean "$deb" "$work"
 echo "PASS: lintian finds no error, warning or note in $(basename "$deb")"

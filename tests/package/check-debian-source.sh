@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the source package in debian/ as Debian does (dpkg-buildpackage -us -uc -b) from a copy
+# of the source tree in a folder of its own, then checks its .deb as the one of cpack is checked:
+# its fields and contents, and lintian finds nothing in it.
+#   check-debian-source.sh SOURCE_DIR VERSION BINDIR LIBEXECDIR DATADIR   (install dirs, relative)
+set -euo pipefail
+sources=$(readlink -f "$1") version=$2 bindir=$3 libexecdir=$4 datadir=$5
+source "$(dirname "$0")/checks.sh"
+need dpkg-buildpackage dpkg-dev
+need dh debhelper
+need lintian lintian
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tree=$work/lumbo3-$version
+mkdir "$tree"
+# The files of the checkout (untracked ones not ignored too, deleted ones not), or the whole
+# folder but build trees where there is no git.
+if git -C "$sources" rev-parse --show-toplevel >/dev/null 2>&1; then
+    (cd "$sources" && git ls-files -z --cached --others --exclude-standard \
+        | while IFS= read -r -d '' path; do
+              if [ -e "$path" ] || [ -L "$path" ]; then printf '%s\0' "$path"; fi
+          done | tar --null -T - -cf -) | tar -x -C "$tree"
+else
+    tar -C "$sources" --exclude-vcs --exclude='./build*' --exclude='./obj-*' -cf - . \
+        | tar -x -C "$tree"
+fi
+
+# Four jobs at most: the machine is shared with the rest of the suite.
+if ! (cd "$tree" && DEB_BUILD_OPTIONS=parallel=4 dpkg-buildpackage -us -uc -b) \
+    >"$work/build.log" 2>&1; then
+    tail -n 60 "$work/build.log" >&2
+    fail "dpkg-buildpackage -us -uc -b failed"
+fi
+deb=$work/lumbo3_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "dpkg-buildpackage made no $(basename "$deb"): $(cd "$work" && echo *.deb)"
+
+check_deb "$deb" "$version" "$work"
+check_lintian_clean "$deb" "$work"
+echo "PASS: dpkg-buildpackage built $(basename "$deb"), with the saver's files and fields, and" \
+    "lintian finds no error, warning or note in it"
