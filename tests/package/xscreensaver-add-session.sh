@@ -42,6 +42,7 @@ cases=(
     "other-settings       other-settings.before       other-settings.after   file"
     "no-list              no-list.before              appended               file"
     "no-list-no-newline   no-list-no-newline.before   appended               file"
+    "blank-last-line      blank-last-line.before      blank-last-line.after  file"
     "listed               listed.before               same                   file"
     "through-a-link       other-settings.before       other-settings.after   link"
 )
