@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the source package in debian/ as Debian does (dpkg-buildpackage -us -uc -b) from a copy
-# of the source tree in a folder of its own, then checks its .deb as the one of cpack is checked:
-# its fields and contents, and lintian finds nothing in it.
+# Makes the source package in debian/ from a copy of the source tree in a folder of its own
+# (dpkg-source -b), and builds it as Debian does (dpkg-buildpackage -us -uc -b); lintian finds
+# nothing in the source package, and its .deb is checked as the one of cpack is: its fields and
+# contents, and lintian finds nothing in it either.
 #   check-debian-source.sh SOURCE_DIR VERSION BINDIR LIBEXECDIR DATADIR   (install dirs, relative)
 set -euo pipefail
 sources=$(readlink -f "$1") version=$2 bindir=$3 libexecdir=$4 datadir=$5
@@ -26,6 +27,15 @@ else
         | tar -x -C "$tree"
 fi
 
+# The source package itself (a .dsc and the tarball of the tree), which lintian checks too.
+if ! (cd "$tree" && dpkg-source -b .) >"$work/source.log" 2>&1; then
+    cat "$work/source.log" >&2
+    fail "dpkg-source -b failed"
+fi
+dsc=$work/lumbo3_$version.dsc
+[ -f "$dsc" ] || fail "dpkg-source made no $(basename "$dsc")"
+check_lintian_clean "$dsc" "$work"
+
 # Four jobs at most: the machine is shared with the rest of the suite.
 if ! (cd "$tree" && DEB_BUILD_OPTIONS=parallel=4 dpkg-buildpackage -us -uc -b) \
     >"$work/build.log" 2>&1; then
@@ -38,4 +48,4 @@ deb=$work/lumbo3_${version}_$(dpkg --print-architecture).deb
 check_deb "$deb" "$version" "$work"
 check_lintian_clean "$deb" "$work"
 echo "PASS: dpkg-buildpackage built $(basename "$deb"), with the saver's files and fields, and" \
-    "lintian finds no error, warning or note in it"
+    "lintian finds no error, warning or note in it nor in $(basename "$dsc")"
