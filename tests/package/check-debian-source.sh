@@ -15,15 +15,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tree=$work/lumbo3-$version
 mkdir "$tree"
-# The files of the checkout (untracked ones not ignored too, deleted ones not), or the whole
-# folder but build trees where there is no git.
+# The files of the checkout (untracked ones not ignored too, deleted ones not), or where there is
+# no git the whole folder but its build trees (a folder with a CMakeCache.txt).
 if git -C "$sources" rev-parse --show-toplevel >/dev/null 2>&1; then
     (cd "$sources" && git ls-files -z --cached --others --exclude-standard \
         | while IFS= read -r -d '' path; do
               if [ -e "$path" ] || [ -L "$path" ]; then printf '%s\0' "$path"; fi
           done | tar --null -T - -cf -) | tar -x -C "$tree"
 else
-    tar -C "$sources" --exclude-vcs --exclude='./build*' --exclude='./obj-*' -cf - . \
+    tar -C "$sources" --exclude-vcs --exclude-tag-all=CMakeCache.txt -cf - . \
         | tar -x -C "$tree"
 fi
 
