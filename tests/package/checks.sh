@@ -21,8 +21,8 @@ install_build() {
 
 # package_files: what an install of the saver holds below the root, one path a line: the
 # program, the hack (a link to it), the command that puts it in XScreenSaver's list (these three
-# first), the hack's description, MATE's entry, the copyright, changelog and manual pages, and the icons; no test or tool.
-# Reads $bindir, $libexecdir and $datadir.
+# first), the hack's description, MATE's entry, the copyright, changelog and manual pages, and
+# the icons; no test or tool. Reads $bindir, $libexecdir and $datadir.
 package_files() {
     printf '%s\n' "usr/$bindir/Lumbo3" "usr/$libexecdir/xscreensaver/lumbo3" \
         "usr/$bindir/lumbo3-xscreensaver-add" "usr/$datadir/xscreensaver/config/lumbo3.xml" \

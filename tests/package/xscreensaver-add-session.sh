@@ -21,7 +21,8 @@ entries() {
 
 # check_list FILE: the list in FILE is that of the system defaults with Lumbo3 last.
 check_list() {
-    diff <(entries "$defaults"; echo "GL: \"Lumbo3\" $hack -root") <(entries "$1") >"$HOME/list.diff" \
+    diff <(entries "$defaults"; echo "GL: \"Lumbo3\" $hack -root") <(entries "$1") \
+        >"$HOME/list.diff" \
         || fail "$1: not the defaults' list with Lumbo3 last:"$'\n'"$(cat "$HOME/list.diff")"
 }
 
@@ -62,30 +63,35 @@ for row in "${cases[@]}"; do
     fi
     run_add "$name"
     # No daemon runs on this display yet: there is nobody to tell, and that is no failure.
-    ! grep -q restarted "$HOME/add.out" || fail "$name: a restart without a daemon: $(cat "$HOME/add.out")"
+    ! grep -q restarted "$HOME/add.out" \
+        || fail "$name: a restart without a daemon: $(cat "$HOME/add.out")"
     case $after in
         defaults)
             check_list "$file"
             grep -Eq '^mode:[[:space:]]+random$' "$file" || fail "$name: no mode of the defaults"
-            [ "$(stat -c %a "$file")" = 644 ] || fail "$name: mode $(stat -c %a "$file"), not 644" ;;
+            [ "$(stat -c %a "$file")" = 644 ] \
+                || fail "$name: mode $(stat -c %a "$file"), not 644" ;;
         appended)
             cmp -s <(head -c "$(stat -c %s "$fixtures/$before")" "$file") "$fixtures/$before" \
                 || fail "$name: the settings before the new list changed"
             check_list "$file" ;;
         same)
-            [ "$(stat -L -c '%i %Y' "$file")" = "$identity" ] || fail "$name: the file was rewritten"
+            [ "$(stat -L -c '%i %Y' "$file")" = "$identity" ] \
+                || fail "$name: the file was rewritten"
             cmp -s "$file" "$fixtures/$before" || fail "$name: the file changed"
             grep -q 'already lists Lumbo3' "$HOME/add.out" \
                 || fail "$name: says \"$(cat "$HOME/add.out")\", not that Lumbo3 is listed" ;;
         *)
             diff <(sed "s|@hack@|$hack|" "$fixtures/$after") "$file" >"$HOME/file.diff" \
-                || fail "$name: not the file expected ('<' expected, '>' made):"$'\n'"$(cat "$HOME/file.diff")" ;;
+                || fail "$name: not the file expected ('<' expected, '>' made):"$'\n'"$(
+                       cat "$HOME/file.diff")" ;;
     esac
     if [ "$kind" = link ]; then
         [ -L "$file" ] || fail "$name: ~/.xscreensaver is no longer a link"
     fi
     if [ "$before" != - ]; then
-        [ "$(stat -L -c %a "$file")" = 600 ] || fail "$name: the file's mode changed to $(stat -L -c %a "$file")"
+        [ "$(stat -L -c %a "$file")" = 600 ] \
+            || fail "$name: the file's mode changed to $(stat -L -c %a "$file")"
     fi
     # Once there, Lumbo3 is not added a second time.
     cp "$(readlink -f "$file")" "$HOME/first"
@@ -124,7 +130,8 @@ poll 20 eval 'xscreensaver-command -time >/dev/null 2>&1' \
 # XScreenSaver 6.06 also reads a changed file by itself before it next runs a hack; the restart
 # must leave it running and answering.
 run_add "a new user"
-grep -q restarted "$HOME/add.out" || fail "XScreenSaver runs but was not told: $(cat "$HOME/add.out")"
+grep -q restarted "$HOME/add.out" \
+    || fail "XScreenSaver runs but was not told: $(cat "$HOME/add.out")"
 kill -0 "$daemon" || fail "XScreenSaver ended when restarted"
 check_list "$file"
 poll 20 eval 'xscreensaver-command -time >/dev/null 2>&1' \
