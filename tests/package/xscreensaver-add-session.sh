@@ -34,6 +34,32 @@ run_add() {
     [ ! -s "$HOME/add.err" ] || fail "$1: lumbo3-xscreensaver-add said: $(cat "$HOME/add.err")"
 }
 
+# What it is given: its arguments | the exit status | where the usage goes. None of these
+# touches ~/.xscreensaver.
+arguments=(
+    "--help             | 0 | stdout"
+    "-h                 | 0 | stdout"
+    "--root             | 2 | stderr"
+    "one-argument two   | 2 | stderr"
+)
+for row in "${arguments[@]}"; do
+    IFS='|' read -r words expected stream <<<"$row"
+    read -r -a given <<<"$words"
+    read -r expected <<<"$expected"
+    read -r stream <<<"$stream"
+    status=0
+    "$add" "${given[@]}" >"$HOME/add.stdout" 2>"$HOME/add.stderr" || status=$?
+    [ "$status" = "$expected" ] || fail "lumbo3-xscreensaver-add ${given[*]}: exit $status, not $expected"
+    grep -q '^Usage: lumbo3-xscreensaver-add' "$HOME/add.$stream" \
+        || fail "lumbo3-xscreensaver-add ${given[*]}: no usage on $stream"
+    [ ! -e "$file" ] || fail "lumbo3-xscreensaver-add ${given[*]}: made $file"
+done
+status=0
+env -u HOME "$add" >/dev/null 2>"$HOME/add.stderr" || status=$?
+[ "$status" = 1 ] && grep -q HOME "$HOME/add.stderr" \
+    || fail "lumbo3-xscreensaver-add without HOME: exit $status, $(cat "$HOME/add.stderr")"
+echo "ok: arguments"
+
 # Each case: its name, the file before (- for none), how the file must look after it, and
 # whether ~/.xscreensaver is a link to the file. After: "defaults" (XScreenSaver's system
 # settings with Lumbo3 last in their list), "appended" (the file as before, then the defaults'
