@@ -49,7 +49,8 @@ for row in "${arguments[@]}"; do
     read -r stream <<<"$stream"
     status=0
     "$add" "${given[@]}" >"$HOME/add.stdout" 2>"$HOME/add.stderr" || status=$?
-    [ "$status" = "$expected" ] || fail "lumbo3-xscreensaver-add ${given[*]}: exit $status, not $expected"
+    [ "$status" = "$expected" ] \
+        || fail "lumbo3-xscreensaver-add ${given[*]}: exit $status, not $expected"
     grep -q '^Usage: lumbo3-xscreensaver-add' "$HOME/add.$stream" \
         || fail "lumbo3-xscreensaver-add ${given[*]}: no usage on $stream"
     [ ! -e "$file" ] || fail "lumbo3-xscreensaver-add ${given[*]}: made $file"
