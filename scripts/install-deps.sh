@@ -28,6 +28,7 @@ if [ "${1:-}" = "--tests" ]; then
         xscreensaver desktop-file-utils libxml2-utils # the installed saver under XScreenSaver
         lintian man-db                # the package checked as Debian checks it, its manual pages
         debhelper build-essential     # the source package in debian/, built by dpkg-buildpackage
+        cinnamon-desktop-data         # Cinnamon's settings schemas, for README's recipe
         mate-screensaver dbus-daemon libglib2.0-bin   # the installed saver under MATE's saver
         sway swayidle grim wtype wl-clipboard jq   # the saver under a real sway, headless
         openbox i3-wm kwin-x11 xfwm4 xfce4-panel   # the saver under the window managers people run
