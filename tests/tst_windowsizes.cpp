@@ -69,6 +69,7 @@ private slots:
     void initTestCase();
     void showsTheDrawnFrame_data();
     void showsTheDrawnFrame();
+    void frameRateInTheCorner();
 
 private:
     OtherClient display;
@@ -163,6 +164,47 @@ void TestWindowSizes::showsTheDrawnFrame()
     if (host)
         display.destroy(host);
     QVERIFY2(found.isEmpty(), qPrintable(found));
+}
+
+// -fps: the box with the frame rate in the bottom-left corner, and the frame everywhere else as
+// drawn, in the frames after the box was painted too.
+void TestWindowSizes::frameRateInTheCorner()
+{
+    const QSize size(665, 373);
+    const QImage drawn = offscreen.render(size, calmTime);
+    FrozenDvd window(calmTime);
+    window.setFlags(Qt::FramelessWindowHint);
+    WindowRoles roles = WindowRoles::ownWindow();
+    roles.frameRate = true;
+    QVERIFY(giveRoles(&window, roles));
+    window.setGeometry(QRect(QPoint(0, 0), size));
+    int swapped = 0;
+    connect(&window, &QOpenGLWindow::frameSwapped, this, [&swapped] { ++swapped; });
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(swapped >= 3, 30000);
+    const QImage shown = grabDesktop(QRect(QPoint(0, 0), size));
+    QCOMPARE(shown.size(), size);
+
+    // The box: two lines of text at the bottom of the left, well within this corner.
+    const QRect corner(0, size.height() - 60, 200, 60);
+    const QRect above(0, 0, size.width(), corner.top());
+    QVERIFY2(differences(shown.copy(above), drawn.copy(above)).isEmpty(),
+             qPrintable(differences(shown.copy(above), drawn.copy(above))));
+    const QString inCorner = differences(shown.copy(corner), drawn.copy(corner));
+    QVERIFY2(!inCorner.isEmpty(), "the corner shows no frame rate");
+    // Black behind the text and white text, smoothed at its edges: far more of the corner than
+    // the picture's own specks of either.
+    int black = 0;
+    int white = 0;
+    for (int y = corner.top(); y <= corner.bottom(); ++y) {
+        for (int x = corner.left(); x <= corner.right(); ++x) {
+            black += (shown.pixel(x, y) & 0xffffff) == 0;
+            const QRgb pixel = shown.pixel(x, y);
+            white += qRed(pixel) >= 0xc0 && qGreen(pixel) >= 0xc0 && qBlue(pixel) >= 0xc0;
+        }
+    }
+    QVERIFY2(black > 2000 && white > 100,
+             qPrintable(QStringLiteral("%1 black and %2 near-white pixels").arg(black).arg(white)));
 }
 
 QTEST_MAIN(TestWindowSizes)
