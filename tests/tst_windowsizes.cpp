@@ -104,7 +104,7 @@ void TestWindowSizes::showsTheDrawnFrame_data()
         {"1023x767", {1023, 767}, calmTime},
         {"1280x719", {1280, 719}, calmTime},
         {"1280x720", {1280, 720}, contactTime},
-        {"large, odd by odd", {2559, 1439}, calmTime},
+        {"4K less a row and a column", {3839, 2159}, calmTime},
     };
     const struct
     {
