@@ -14,7 +14,6 @@
 #include "windowroles.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QWindow>
 
 #include <cstdio>

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // The rate is worked out again after each such span, as XScreenSaver's hacks do.
