@@ -1,3 +1,4 @@
+#include "desktoproot.h"
 #include "displayloss.h"
 #include "hackplace.h"
 #include "hostembedding.h"
@@ -13,9 +14,9 @@
 #include "windowroles.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QWindow>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -54,7 +55,7 @@ int sayRefusal(const HostHandle &host)
 // A Wayland client cannot draw into another program's window, nor look one up by a number.
 // Without a host window within a few seconds there is nothing to draw into: say so and end at
 // once rather than sleep for good.
-int runInHost(const HostHandle &host)
+int runInHost(const HostHandle &host, bool frameRate = false)
 {
     if (WaylandDesktop::isActive()) {
         say(QStringLiteral("preview mode draws into the host's X window, and there is no X display "
@@ -66,7 +67,9 @@ int runInHost(const HostHandle &host)
         say(QStringLiteral("no host window has the handle \"%1\"").arg(host.text()));
         return 1;
     }
-    const std::unique_ptr<QWindow> preview = buildWindow(WindowRoles::inHost(host));
+    WindowRoles roles = WindowRoles::inHost(host);
+    roles.frameRate = frameRate;
+    const std::unique_ptr<QWindow> preview = buildWindow(roles);
     if (!preview)
         return sayRefusal(host);
     preview->show();
@@ -85,41 +88,77 @@ int runPreview(const QStringList &arguments)
     return runInHost(HostHandle(*givenHandle));
 }
 
-// The animation in a window of the program's own: resizable, or frameless over the whole desktop
-// (every screen) in place of the root window that hacks of old drew on. It ends when it is
-// closed or the process is ended (XScreenSaver sends SIGTERM); input does not end it.
-int runOwnWindow(bool wholeScreen)
+// The animation in a resizable window of the program's own. It ends when it is closed or the
+// process is ended (XScreenSaver sends SIGTERM); input does not end it. The toolkit places it
+// where -geometry says, when given.
+int runOwnWindow(bool frameRate)
 {
-    const std::unique_ptr<QWindow> window = buildWindow(WindowRoles::ownWindow());
+    WindowRoles roles = WindowRoles::ownWindow();
+    roles.frameRate = frameRate;
+    const std::unique_ptr<QWindow> window = buildWindow(roles);
     window->setTitle(QStringLiteral("Lumbo3"));
-    if (wholeScreen) {
-        window->setFlags(Qt::FramelessWindowHint);
-        window->setGeometry(QGuiApplication::primaryScreen()->virtualGeometry());
-    } else {
-        window->resize(800, 450);
+    window->resize(800, 450);
+    window->show();
+    return QApplication::exec();
+}
+
+// -root: on the root window, or on the virtual root a window manager lays over it, as the hacks
+// of old drew. The window lives in it as it would in XScreenSaver's window: a child covering it
+// and following its size. This is the hack's own way onto the root; preview mode's hosts are
+// other programs' windows.
+int runOnDesktopRoot(bool frameRate)
+{
+    const std::int64_t root = DesktopRoot::window();
+    if (root == 0) {
+        say(QStringLiteral("-root draws on an X root window, and there is none here"));
+        return 1;
+    }
+    WindowRoles roles = WindowRoles::inHost(HostHandle(QString::number(root)));
+    roles.frameRate = frameRate;
+    const std::unique_ptr<QWindow> window = buildWindow(roles);
+    if (!window) {
+        say(QStringLiteral("the root window %1 refused the animation's window").arg(root));
+        return 1;
     }
     window->show();
     return QApplication::exec();
 }
 
-// Run as the XScreenSaver hack: XScreenSaver's conventions for where to draw (see HackPlace).
+void printHackUsage()
+{
+    for (const QString &line : hackUsage())
+        std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// Run as the XScreenSaver hack, with XScreenSaver's conventions for its command line (see
+// HackCommandLine): the usage for -help, exit 0; a command line it cannot follow is said with
+// the usage on standard error, exit 1.
 int runHack(const QStringList &arguments)
 {
-    const HackPlace place = hackPlace(arguments, qEnvironmentVariable("XSCREENSAVER_WINDOW"));
-    for (const QString &argument : place.notUnderstood)
-        say(QStringLiteral("ignores \"%1\", which it does not understand").arg(argument));
-    switch (place.kind) {
-    case HackPlace::Kind::HostWindow:
-        return runInHost(HostHandle(QString::number(place.window)));
-    case HackPlace::Kind::OwnWindow:
-        return runOwnWindow(false);
-    case HackPlace::Kind::WholeScreen:
-        return runOwnWindow(true);
-    case HackPlace::Kind::Nowhere:
-        break;
+    const HackCommandLine line
+        = hackCommandLine(arguments, qEnvironmentVariable("XSCREENSAVER_WINDOW"));
+    if (line.help) {
+        printHackUsage();
+        return 0;
     }
-    say(place.problem);
-    return 2;
+    if (!line.refusal.isEmpty()) {
+        say(line.refusal);
+        for (const QString &usageLine : hackUsage())
+            say(usageLine);
+        return 1;
+    }
+    if (!line.passedOver.isEmpty())
+        say(QStringLiteral("%1: no meaning here, passed over").arg(line.passedOver.join(", ")));
+    switch (line.place.kind) {
+    case HackPlace::Kind::HostWindow:
+        return runInHost(HostHandle(QString::number(line.place.window)), line.frameRate);
+    case HackPlace::Kind::OwnWindow:
+        return runOwnWindow(line.frameRate);
+    case HackPlace::Kind::DesktopRoot:
+        return runOnDesktopRoot(line.frameRate);
+    }
+    return 1;
 }
 
 // Started from the host's settings page ("/c:HANDLE"), the dialog belongs to that window: it
@@ -143,6 +182,11 @@ int main(int argc, char *argv[])
     // own. On a Wayland desktop the platform is chosen first.
     const QStringList commandLine = argumentList(argc, argv);
     const bool asHack = startedAsHack(argc > 0 ? argv[0] : nullptr);
+    // The hack's usage needs no display.
+    if (asHack && asksForHackUsage(commandLine)) {
+        printHackUsage();
+        return 0;
+    }
     WaylandDesktop::choosePlatform(
         waylandStartRequest(commandLine, asHack, PlatformEnvironment::ofProcess()));
     PlatformStartGuard startGuard(argv[0]);

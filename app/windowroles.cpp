@@ -51,6 +51,8 @@ bool giveRoles(QtDvd *window, const WindowRoles &roles)
     });
     if (roles.holdsFramesUnseen)
         new OutOfSightHold(window);
+    if (roles.frameRate)
+        window->showFrameRate();
     return accepted;
 }
 

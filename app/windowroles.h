@@ -25,6 +25,9 @@ struct WindowRoles
     // adopted windows do not show, keeping to its client area, and ending the application once
     // the host is gone (HostWatch).
     std::optional<HostHandle> host;
+    // The frame rate over the animation, as XScreenSaver's hacks show it with -fps; the plain
+    // window draws no frames to count.
+    bool frameRate = false;
 
     // Saver mode's window on one screen.
     static WindowRoles saverCover();

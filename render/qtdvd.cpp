@@ -70,6 +70,8 @@ void QtDvd::paintEvent(QPaintEvent *event)
 void QtDvd::paintGL()
 {
     loop.draw(pixelSize(), defaultFramebufferObject());
+    if (frameRate && loop.isSetUp())
+        frameRate->paintOver(pixelSize(), devicePixelRatio(), passCount());
     if (alphaShows && loop.isSetUp())
         makeOpaque();
 }

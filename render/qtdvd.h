@@ -1,9 +1,12 @@
 #pragma once
 
 #include "frameloop.h"
+#include "framerateoverlay.h"
 
 #include <QOpenGLFunctions>
 #include <QOpenGLWindow>
+
+#include <memory>
 
 // The window that shows the animation. Each frame is drawn straight into its own native window
 // and swapped there: no offscreen image that the toolkit would compose into the window again, a
@@ -21,6 +24,9 @@ public:
     // A window that nobody can see draws nothing (see FrameLoop::holdFrames).
     void holdFrames(bool held) { loop.holdFrames(held); }
     bool framesHeld() const { return loop.framesHeld(); }
+
+    // The frame rate over the picture, as with XScreenSaver's -fps (see FrameRateOverlay).
+    void showFrameRate() { frameRate = std::make_unique<FrameRateOverlay>(); }
 
     // The current frame, drawn afresh at this moment, in device pixels, opaque; null before the
     // window has its GL.
@@ -45,4 +51,5 @@ private:
 
     FrameLoop loop;
     bool alphaShows = false; // whether the window system shows the frame's alpha (Wayland)
+    std::unique_ptr<FrameRateOverlay> frameRate; // only where asked for
 };

@@ -462,25 +462,54 @@ vec3 gammaCorrected(vec3 colour)
     return y0 * (y3 + 2.0 * x2) / (2.0 * y3 + x2);
 }
 
+// The centre, in pixels, of the 2 x 2 group of pixels across which the GL takes this pixel's
+// derivatives. The GL pairs pixels by the rows and columns of the framebuffer's storage, not by
+// gl_FragCoord: a window's storage often runs from the top, so that in a window of odd height the
+// groups start on odd rows counted from the bottom, where a framebuffer object's start on even
+// ones. Whether this pixel's row and column come first in their pair is read from the GL itself.
+vec2 derivativeGroupCentre()
+{
+    vec2 whole = floor(gl_FragCoord.xy);
+    vec2 odd = mod(whole, 2.0);
+    // Along each axis the oddness rises from the group's first pixel to its second when the
+    // group starts on an even row or column, and falls when it starts on an odd one.
+    vec2 startsOdd = step(vec2(dFdx(odd.x), dFdy(odd.y)), vec2(0.0));
+    vec2 first = whole - abs(odd - startsOdd);
+    return first + 1.0;
+}
+
+// From this pixel to the other of its pair of rows, counted from the bottom as a framebuffer
+// object pairs them (rows 0 and 1, 2 and 3, ...), in screen units.
+vec2 rowPartnerOffset()
+{
+    float odd = mod(floor(gl_FragCoord.y), 2.0);
+    return vec2(0.0, (2.0 - 4.0 * odd) * pixelSize);
+}
+
 // How much of the pixel the logo covers: 1 inside, falling to 0 one derivative width outside its
-// contour. Its shapes are worked out only near it: for whole 2 x 2 groups of pixels, the groups
-// across which the derivative width is taken, so that it is exact wherever the logo shows.
-// Elsewhere the edge is far away and the same for the whole group, which leaves no coverage. The
-// surface pass is also built without the logo; the program then draws the logo's surroundings
-// again with it.
+// contour. Its shapes are worked out only near it: for whole groups of pixels across which the GL
+// takes derivatives, so that the width is exact wherever the logo shows; elsewhere the edge is far
+// away and the same for the whole group, which leaves no coverage. The width across the columns
+// comes from the GL; across the rows the edge is worked out again on the pixel's partner row,
+// so that the picture is the same whichever rows the GL pairs (a window of odd height, a
+// framebuffer object). The surface pass is also built without the logo; the program then draws
+// the logo's surroundings again with it.
 float logoCoverage(vec2 p)
 {
 #ifdef LOGO_ABSENT
     return 0.0;
 #else
     vec2 logoCentre = (flip(unfoldedPosition()) - 0.5) * area;
-    vec2 groupCentre = (2.0 * (floor(gl_FragCoord.xy * 0.5) * 2.0 + 1.0) - vec2(iWidth, iHeight))
-        * pixelSize;
+    vec2 groupCentre = (2.0 * derivativeGroupCentre() - vec2(iWidth, iHeight)) * pixelSize;
     vec2 fromLogo = abs(groupCentre - logoCentre) * (1.0 / logoScale);
     float edge = logoFarAway;
-    if (fromLogo.x < logoReach.x && fromLogo.y < logoReach.y)
+    float partnerEdge = logoFarAway;
+    if (fromLogo.x < logoReach.x && fromLogo.y < logoReach.y) {
         edge = logoDistance((p - logoCentre) * (1.0 / logoScale));
-    return 1.0 - clamp(edge / fwidth(edge), 0.0, 1.0);
+        partnerEdge = logoDistance((p + rowPartnerOffset() - logoCentre) * (1.0 / logoScale));
+    }
+    float width = abs(dFdx(edge)) + abs(partnerEdge - edge);
+    return 1.0 - clamp(edge / width, 0.0, 1.0);
 #endif
 }
 

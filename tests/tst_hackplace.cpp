@@ -4,97 +4,156 @@
 
 Q_DECLARE_METATYPE(HackPlace::Kind)
 
-// Where the XScreenSaver hack draws, from its command line and XSCREENSAVER_WINDOW, and what it
-// refuses or passes over.
+// The hack's command line with XSCREENSAVER_WINDOW: where it draws, what it refuses, what it
+// passes over.
 class TestHackPlace : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void place_data();
-    void place();
+    void commandLine_data();
+    void commandLine();
+    void asksForUsage_data();
+    void asksForUsage();
     void startedUnderTheHacksName_data();
     void startedUnderTheHacksName();
 };
 
-void TestHackPlace::place_data()
+void TestHackPlace::commandLine_data()
 {
     using Kind = HackPlace::Kind;
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("variable");
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<quint32>("window");
-    QTest::addColumn<QStringList>("notUnderstood");
-    QTest::addColumn<bool>("problem");
+    QTest::addColumn<bool>("frameRate");
+    QTest::addColumn<QStringList>("passedOver");
+    QTest::addColumn<bool>("help");
+    QTest::addColumn<bool>("refused");
 
     const QStringList none;
+    const Kind host = Kind::HostWindow;
+    const Kind own = Kind::OwnWindow;
+    const Kind root = Kind::DesktopRoot;
     // XScreenSaver itself: its window in the variable, -root on the command line or not.
     QTest::newRow("variable in hex")
-        << none << "0x2a00007" << Kind::HostWindow << quint32(0x2a00007) << none << false;
+        << none << "0x2a00007" << host << quint32(0x2a00007) << false << none << false << false;
     QTest::newRow("variable in upper-case hex")
-        << none << "0X2A" << Kind::HostWindow << quint32(42) << none << false;
+        << none << "0X2A" << host << quint32(42) << false << none << false << false;
     QTest::newRow("variable in decimal")
-        << none << "44040199" << Kind::HostWindow << quint32(44040199) << none << false;
+        << none << "44040199" << host << quint32(44040199) << false << none << false << false;
     QTest::newRow("-root and the variable")
-        << QStringList{"-root"} << "0x2a00007" << Kind::HostWindow << quint32(0x2a00007) << none
-        << false;
-    QTest::newRow("largest id") << none << "0xffffffff" << Kind::HostWindow << quint32(0xffffffff)
-                                << none << false;
+        << QStringList{"-root"} << "0x2a00007" << host << quint32(0x2a00007) << false << none
+        << false << false;
+    QTest::newRow("largest id") << none << "0xffffffff" << host << quint32(0xffffffff) << false
+                                << none << false << false;
     // The window on the command line, before the variable.
-    QTest::newRow("-window-id hex") << QStringList{"-window-id", "0x1c00003"} << "0x2a00007"
-                                    << Kind::HostWindow << quint32(0x1c00003) << none << false;
-    QTest::newRow("--window-id decimal") << QStringList{"--window-id", "1234"} << ""
-                                         << Kind::HostWindow << quint32(1234) << none << false;
+    QTest::newRow("-window-id hex") << QStringList{"-window-id", "0x1c00003"} << "0x2a00007" << host
+                                    << quint32(0x1c00003) << false << none << false << false;
+    QTest::newRow("--window-id decimal") << QStringList{"--window-id", "1234"} << "" << host
+                                         << quint32(1234) << false << none << false << false;
     QTest::newRow("-window-id before -window and -root")
-        << QStringList{"-root", "-window", "-window-id", "77"} << "" << Kind::HostWindow
-        << quint32(77) << none << false;
-    // Windows of its own.
-    QTest::newRow("-window") << QStringList{"-window"} << "" << Kind::OwnWindow << quint32(0)
-                             << none << false;
-    QTest::newRow("-window before the variable")
-        << QStringList{"--window"} << "0x2a00007" << Kind::OwnWindow << quint32(0) << none << false;
-    QTest::newRow("-root without a window")
-        << QStringList{"-root"} << "" << Kind::WholeScreen << quint32(0) << none << false;
-    // Not understood: said, and passed over.
-    QTest::newRow("unknown options")
-        << QStringList{"-fps", "-root", "extra", "-window-idx"} << "" << Kind::WholeScreen
-        << quint32(0) << QStringList{"-fps", "extra", "-window-idx"} << false;
-    // Nowhere to draw.
-    QTest::newRow("nothing at all") << none << "" << Kind::Nowhere << quint32(0) << none << true;
-    QTest::newRow("only what it does not understand")
-        << QStringList{"-fps"} << "" << Kind::Nowhere << quint32(0) << QStringList{"-fps"} << true;
-    QTest::newRow("-window-id without an id")
-        << QStringList{"-window-id"} << "0x2a00007" << Kind::Nowhere << quint32(0) << none << true;
-    QTest::newRow("window id 0") << QStringList{"-window-id", "0"} << "" << Kind::Nowhere
-                                 << quint32(0) << none << true;
-    QTest::newRow("window id past 32 bits") << QStringList{"-window-id", "0x100000000"} << ""
-                                            << Kind::Nowhere << quint32(0) << none << true;
+        << QStringList{"-root", "-window", "-window-id", "77"} << "" << host << quint32(77) << false
+        << none << false << false;
+    // Windows of its own, and the root.
+    QTest::newRow("-window") << QStringList{"-window"} << "" << own << quint32(0) << false << none
+                             << false << false;
+    QTest::newRow("-window before the variable") << QStringList{"--window"} << "0x2a00007" << own
+                                                 << quint32(0) << false << none << false << false;
+    QTest::newRow("nothing at all: a window of its own")
+        << none << "" << own << quint32(0) << false << none << false << false;
+    QTest::newRow("-root without a window named")
+        << QStringList{"-root"} << "" << root << quint32(0) << false << none << false << false;
+    // What hacks are given besides the place.
+    QTest::newRow("-fps") << QStringList{"-root", "-fps"} << "" << root << quint32(0) << true
+                          << none << false << false;
+    QTest::newRow("--fps in a host") << QStringList{"--fps"} << "0x2a00007" << host
+                                     << quint32(0x2a00007) << true << none << false << false;
+    QTest::newRow("-delay, -install, -visual, -geometry passed over")
+        << QStringList{"-delay",  "20000",   "-install",   "-root",
+                       "-visual", "default", "--geometry", "640x480+10+10"}
+        << "" << root << quint32(0) << false
+        << QStringList{"-delay", "-install", "-visual", "--geometry"} << false << false;
+    // The usage asked for, whatever else is given.
+    QTest::newRow("-help") << QStringList{"-help"} << "" << own << quint32(0) << false << none
+                           << true << false;
+    QTest::newRow("--help") << QStringList{"--help"} << "" << own << quint32(0) << false << none
+                            << true << false;
+    QTest::newRow("-h with a place")
+        << QStringList{"-root", "-h"} << "" << own << quint32(0) << false << none << true << false;
+    // Refused: an option it does not know, one without its value, a window id that is none.
+    QTest::newRow("unknown option") << QStringList{"-root", "-speed", "3"} << "" << own
+                                    << quint32(0) << false << none << false << true;
+    QTest::newRow("a word") << QStringList{"extra"} << "" << own << quint32(0) << false << none
+                            << false << true;
+    QTest::newRow("near an option") << QStringList{"-window-idx", "5"} << "" << own << quint32(0)
+                                    << false << none << false << true;
+    QTest::newRow("-delay without a number")
+        << QStringList{"-delay"} << "" << own << quint32(0) << false << none << false << true;
+    QTest::newRow("-delay not a number") << QStringList{"-delay", "fast"} << "" << own << quint32(0)
+                                         << false << none << false << true;
+    QTest::newRow("-delay negative")
+        << QStringList{"-delay", "-5"} << "" << own << quint32(0) << false << none << false << true;
+    QTest::newRow("-window-id without an id") << QStringList{"-window-id"} << "0x2a00007" << own
+                                              << quint32(0) << false << none << false << true;
+    QTest::newRow("window id 0") << QStringList{"-window-id", "0"} << "" << own << quint32(0)
+                                 << false << none << false << true;
+    QTest::newRow("window id past 32 bits") << QStringList{"-window-id", "0x100000000"} << "" << own
+                                            << quint32(0) << false << none << false << true;
     QTest::newRow("decimal past 32 bits")
-        << none << "4294967296" << Kind::Nowhere << quint32(0) << none << true;
+        << none << "4294967296" << own << quint32(0) << false << none << false << true;
     QTest::newRow("variable not a number")
-        << QStringList{"-root"} << "window" << Kind::Nowhere << quint32(0) << none << true;
-    QTest::newRow("bare 0x") << none << "0x" << Kind::Nowhere << quint32(0) << none << true;
-    QTest::newRow("sign and spaces")
-        << QStringList{"-window-id", " +42"} << "" << Kind::Nowhere << quint32(0) << none << true;
+        << QStringList{"-root"} << "window" << own << quint32(0) << false << none << false << true;
+    QTest::newRow("bare 0x") << none << "0x" << own << quint32(0) << false << none << false << true;
+    QTest::newRow("sign and spaces") << QStringList{"-window-id", " +42"} << "" << own << quint32(0)
+                                     << false << none << false << true;
     QTest::newRow("hex digits without 0x")
-        << none << "2a00007" << Kind::Nowhere << quint32(0) << none << true;
+        << none << "2a00007" << own << quint32(0) << false << none << false << true;
 }
 
-void TestHackPlace::place()
+void TestHackPlace::commandLine()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, variable);
     QFETCH(HackPlace::Kind, kind);
     QFETCH(quint32, window);
-    QFETCH(QStringList, notUnderstood);
-    QFETCH(bool, problem);
+    QFETCH(bool, frameRate);
+    QFETCH(QStringList, passedOver);
+    QFETCH(bool, help);
+    QFETCH(bool, refused);
 
     arguments.prepend(QStringLiteral("/usr/libexec/xscreensaver/lumbo3"));
-    const HackPlace place = hackPlace(arguments, variable);
-    QCOMPARE(place.kind, kind);
-    QCOMPARE(place.window, window);
-    QCOMPARE(place.notUnderstood, notUnderstood);
-    QCOMPARE(!place.problem.isEmpty(), problem);
+    const HackCommandLine line = hackCommandLine(arguments, variable);
+    QCOMPARE(line.help, help);
+    QCOMPARE(!line.refusal.isEmpty(), refused);
+    QCOMPARE(asksForHackUsage(arguments), help);
+    if (help || refused)
+        return;
+    QCOMPARE(line.place.kind, kind);
+    QCOMPARE(line.place.window, window);
+    QCOMPARE(line.frameRate, frameRate);
+    QCOMPARE(line.passedOver, passedOver);
+}
+
+// Before the display opens: the toolkit's options are still on the command line then.
+void TestHackPlace::asksForUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("asks");
+
+    QTest::newRow("-help after the display") << QStringList{"-display", ":3", "-help"} << true;
+    QTest::newRow("-h") << QStringList{"-h"} << true;
+    QTest::newRow("the toolkit's options alone")
+        << QStringList{"-display", ":3", "-geometry", "10x10", "-root"} << false;
+    QTest::newRow("-helpful is no help") << QStringList{"-helpful"} << false;
+}
+
+void TestHackPlace::asksForUsage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, asks);
+    arguments.prepend(QStringLiteral("lumbo3"));
+    QCOMPARE(asksForHackUsage(arguments), asks);
 }
 
 void TestHackPlace::startedUnderTheHacksName_data()

@@ -459,8 +459,12 @@ void TestQtPreview::xscreensaverHack_data()
     QTest::newRow("decimal") << true << "%3" << QStringList() << QString();
     QTest::newRow("-window-id") << false << QString() << QStringList{"-window-id", "0x%1"}
                                 << QString();
-    QTest::newRow("not set") << false << QString() << QStringList() << "nowhere to draw";
-    QTest::newRow("empty") << true << QString() << QStringList() << "nowhere to draw";
+    // Without a window named the hack opens one of its own (check-hack.sh); a window named
+    // badly ends it.
+    QTest::newRow("not set, -window-id without an id")
+        << false << QString() << QStringList{"-window-id"} << "needs a window id";
+    QTest::newRow("empty, -window-id not an id")
+        << true << QString() << QStringList{"-window-id", "0x%1zz"} << "not a window id";
     QTest::newRow("trailing text") << true << "0x%1 junk" << root << "not a window id";
     QTest::newRow("over 32 bits") << true << "0x100%1" << root << "not a window id";
 }
@@ -491,7 +495,7 @@ void TestQtPreview::xscreensaverHack()
 
     if (!message.isEmpty()) {
         QVERIFY(hack.waitForFinished(exitTimeoutMs));
-        QCOMPARE(howEnded(hack), endedWith(2));
+        QCOMPARE(howEnded(hack), endedWith(1));
         const QString errors = QString::fromLocal8Bit(hack.readAllStandardError());
         QVERIFY2(errors.contains(message), qPrintable(errors));
         QVERIFY(display.children(host).isEmpty());

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+// The window that the desktop is drawn on, for the XScreenSaver hack's -root. One implementation
+// per platform; CMake picks the file.
+namespace DesktopRoot {
+
+// The virtual root that a window manager lays over the root window (a child of the root carrying
+// __SWM_VROOT, which names it) where there is one, else the root window itself; 0 where no such
+// window can be had (Windows, Wayland).
+std::int64_t window();
+
+} // namespace DesktopRoot
