@@ -200,8 +200,8 @@ enum class Ending { Key, Click, TwelfthMove };
 Q_DECLARE_METATYPE(Ending)
 
 // Saver mode under the window managers, panels and notifications of the desktops people run, on
-// two screens: it covers every pixel above whatever was in front, holds the keyboard and the
-// pointer so that nothing reaches the program behind it, and keeps to its ending rules.
+// two screens: it covers every pixel above whatever was in front, keeps the keyboard focus so
+// that nothing reaches the program behind it, and keeps to its ending rules.
 class TestDesktops : public QObject
 {
     Q_OBJECT
@@ -215,8 +215,8 @@ private slots:
     void nothingShowsAbove();
     void aWindowFightingForTheTop();
     void holdFollowsTheWindows();
-    void keyboardHeldElsewhere_data();
     void keyboardHeldElsewhere();
+    void popupsOnOneScreen();
 
 private:
     // Starts the desktop's window manager and its panel in the session.
@@ -438,9 +438,9 @@ void TestDesktops::aWindowFightingForTheTop()
     QVERIFY2(saver.waitForExit(), "the saver is still running");
 }
 
-// The saver's hold on the keyboard is on one of its windows; when that window's screen goes, the
-// hold moves to a window that is left, so keys still reach the saver while another program has
-// the focus.
+// The saver keeps the keyboard focus on one of its windows; when that window's screen goes, the
+// focus moves to a window that is left, and another program taking it gets it taken back, so keys
+// still reach the saver.
 void TestDesktops::holdFollowsTheWindows()
 {
     SaverDriver saver;
@@ -460,40 +460,68 @@ void TestDesktops::holdFollowsTheWindows()
     QCOMPARE(saver.howEnded(), endedWith(0));
 }
 
-void TestDesktops::keyboardHeldElsewhere_data()
-{
-    QTest::addColumn<QStringList>("afterRelease");
-    QTest::newRow("a key") << QStringList{"key", "q"};
-    QTest::newRow("another program takes the focus")
-        << QStringList{"windowfocus", "--sync", "other"};
-}
-
-// Another program holds the keyboard when the saver starts, as an open menu does: the saver tries
-// again for a few seconds, then says so in one line and relies on the focus. Once the keyboard is
-// free, a key ends the saver, and so does another program taking the focus.
+// Another program holds the keyboard when the saver starts, as an open menu or a desktop's
+// overview does: the saver does not show, says so in one line and ends with exit code 3 within a
+// second, and the holder keeps the keyboard.
 void TestDesktops::keyboardHeldElsewhere()
 {
-    QFETCH(QStringList, afterRelease);
-
     OtherClient other;
     QVERIFY(other.isOpen());
     const xcb_window_t menu = other.createWindow(QRect(300, 200, 200, 100), theirColour);
     QVERIFY(other.grabKeyboard(menu));
+    other.watchDesktop();
 
-    SaverDriver saver;
-    saver.keepStandardError();
-    QVERIFY(saver.start(2));
-    QVERIFY2(saver.waitForSaverLine(), "the saver said nothing");
-    QVERIFY2(saver.isRunning(), "the saver ended");
-    QTest::qWait(500);
-    const QByteArrayList said = saver.saverLines();
+    QProcess saver;
+    QElapsedTimer clock;
+    clock.start();
+    saver.start(LUMBO_EXECUTABLE, {"/s"});
+    QVERIFY(saver.waitForFinished(10000));
+    const qint64 tookMs = clock.elapsed();
+    QCOMPARE(howEnded(saver), endedWith(3));
+    QVERIFY2(tookMs < 1000, qPrintable(QStringLiteral("it took %1 ms").arg(tookMs)));
+    QByteArrayList said;
+    for (const QByteArray &line : saver.readAllStandardError().split('\n')) {
+        if (line.startsWith("Lumbo3:"))
+            said.append(line);
+    }
     QCOMPARE(said.size(), 1);
-    QVERIFY2(said.first().startsWith("Lumbo3: another program holds the keyboard:"),
+    QVERIFY2(said.first().startsWith("Lumbo3: another program holds the keyboard"),
              said.first().constData());
-
+    QCOMPARE(other.takeMappedOnDesktop().size(), 0);
+    // Asking left the keyboard where it was.
     other.ungrabKeyboard();
-    afterRelease.replaceInStrings("other", QString::number(menu));
-    QVERIFY(saver.xdotool(afterRelease));
+    QVERIFY(other.grabKeyboard(menu));
+    other.ungrabKeyboard();
+}
+
+// On one screen, a window mapped above the saver is covered again; one mapped a fifth of a second
+// after the saver last rose, as the next popup of a program that opens them one after another,
+// within three tenths of a second.
+void TestDesktops::popupsOnOneScreen()
+{
+    QVERIFY(xrandr({"--output", "DUMMY1", "--off"}));
+    SaverDriver saver;
+    QVERIFY(saver.start(1));
+    OtherClient other;
+    QVERIFY(other.isOpen());
+    const QRect screen(QPoint(0, 0), screens.at(0).size());
+    other.watchWindow(saver.windows().first().toUInt());
+
+    const auto waitForRaise = [&](int timeoutMs) {
+        return waitUntil([&] { return other.takeConfigureCount() > 0; }, timeoutMs);
+    };
+    other.createWindowAbove(QRect(200, 150, 300, 200), theirColour);
+    QVERIFY2(waitForRaise(1000), "the first popup was not covered");
+    QThread::msleep(200);
+    QElapsedTimer clock;
+    clock.start();
+    other.createWindowAbove(QRect(100, 100, 300, 200), theirColour);
+    QVERIFY2(waitForRaise(300),
+             qPrintable(
+                 QStringLiteral("the second popup was not covered in %1 ms").arg(clock.elapsed())));
+    QCOMPARE(pixelsOf(theirColour, grabDesktop(screen)), 0);
+    QVERIFY2(saver.isRunning(), "the saver ended");
+    QVERIFY(saver.xdotool({"key", "q"}));
     QVERIFY2(saver.waitForExit(), "the saver is still running");
     QCOMPARE(saver.howEnded(), endedWith(0));
 }
