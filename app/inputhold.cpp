@@ -1,5 +1,7 @@
 #include "inputhold.h"
 
+#include "inputgrab.h"
+
 #include <QCoreApplication>
 #include <QWindow>
 
@@ -22,8 +24,15 @@ void InputHold::follow(QWindow *window)
 
 void InputHold::takeBack()
 {
-    if (holder && FocusHolder::keyboardFocus() != FocusHolder::Holder::ThisProgram)
-        FocusHolder::take(holder);
+    if (!holder || FocusHolder::keyboardFocus() == FocusHolder::Holder::ThisProgram)
+        return;
+    // Another program that grabbed the keyboard while the focus was away from our windows sent
+    // them no news of it: taken back now, the focus would go on under its grab.
+    if (InputGrab::keyboardHeldElsewhere()) {
+        QCoreApplication::quit();
+        return;
+    }
+    FocusHolder::take(holder);
 }
 
 void InputHold::lost(FocusHolder::Loss loss)
