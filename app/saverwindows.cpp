@@ -43,6 +43,10 @@ void SaverWindows::showAll()
     for (const Cover &cover : covers)
         showCover(cover.window.get());
     inputHold.follow(firstWindow());
+    // Where the saver takes the focus itself, it looks whether it has it, as the library tells
+    // nothing of a focus that never came.
+    if (InputHold::keepsFocus())
+        focusCheck.start(focusLossGraceMs);
 }
 
 QWindow *SaverWindows::firstWindow() const
