@@ -159,7 +159,10 @@ bool ScreenLocks::endAll()
     waitUntil(
         [&] {
             bool any = false;
-            for (const QByteArray &pid : runTool("pgrep", {"-u", user}).split('\n')) {
+            // Ended processes wait as zombies for their parent (this process, for the lock
+            // itself) to take note: they count as gone.
+            for (const QByteArray &pid :
+                 runTool("pgrep", {"-u", user, "--runstates", "RSDT"}).split('\n')) {
                 if (pid.trimmed().isEmpty())
                     continue;
                 any = true;
