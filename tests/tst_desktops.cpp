@@ -217,6 +217,7 @@ private slots:
     void holdFollowsTheWindows();
     void keyboardHeldElsewhere();
     void popupsOnOneScreen();
+    void aLockMapsItsWindowThenGrabs();
 
 private:
     // Starts the desktop's window manager and its panel in the session.
@@ -524,6 +525,24 @@ void TestDesktops::popupsOnOneScreen()
     QVERIFY(saver.xdotool({"key", "q"}));
     QVERIFY2(saver.waitForExit(), "the saver is still running");
     QCOMPARE(saver.howEnded(), endedWith(0));
+}
+
+// A screen lock maps its window over the saver, then grabs the keyboard a moment later (i3lock
+// and xsecurelock do): the saver never rises over that window, and ends.
+void TestDesktops::aLockMapsItsWindowThenGrabs()
+{
+    SaverDriver saver;
+    QVERIFY(saver.start(2));
+    OtherClient lock;
+    QVERIFY(lock.isOpen());
+    lock.watchWindow(saver.windows().first().toUInt());
+    const xcb_window_t window = lock.createWindowAbove(wholeDesktop, theirColour);
+    QThread::msleep(50);
+    QVERIFY(lock.grabKeyboard(window));
+    QVERIFY2(saver.waitForExit(3000), "the saver is still running");
+    QCOMPARE(saver.howEnded(), endedWith(0));
+    QCOMPARE(lock.takeConfigureCount(), 0);
+    lock.ungrabKeyboard();
 }
 
 QTEST_GUILESS_MAIN(TestDesktops)
