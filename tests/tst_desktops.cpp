@@ -217,7 +217,8 @@ private slots:
     void holdFollowsTheWindows();
     void keyboardHeldElsewhere();
     void popupsOnOneScreen();
-    void aLockMapsItsWindowThenGrabs();
+    void aGrabEndsIt_data();
+    void aGrabEndsIt();
 
 private:
     // Starts the desktop's window manager and its panel in the session.
@@ -527,20 +528,36 @@ void TestDesktops::popupsOnOneScreen()
     QCOMPARE(saver.howEnded(), endedWith(0));
 }
 
-// A screen lock maps its window over the saver, then grabs the keyboard a moment later (i3lock
-// and xsecurelock do): the saver never rises over that window, and ends.
-void TestDesktops::aLockMapsItsWindowThenGrabs()
+void TestDesktops::aGrabEndsIt_data()
 {
+    QTest::addColumn<bool>("mapsAWindow");
+    // As i3lock and xsecurelock do.
+    QTest::newRow("a lock maps its window over the saver, then grabs 50 ms later") << true;
+    // As a window manager's key binding, or a lock that shows nothing (xtrlock nearly so).
+    QTest::newRow("another client grabs on the root window, mapping nothing") << false;
+}
+
+// Another client grabs the keyboard while the saver shows: the saver ends with 0 and no line,
+// and never rises over the window mapped for it.
+void TestDesktops::aGrabEndsIt()
+{
+    QFETCH(bool, mapsAWindow);
+
     SaverDriver saver;
+    saver.keepStandardError();
     QVERIFY(saver.start(2));
     OtherClient lock;
     QVERIFY(lock.isOpen());
     lock.watchWindow(saver.windows().first().toUInt());
-    const xcb_window_t window = lock.createWindowAbove(wholeDesktop, theirColour);
-    QThread::msleep(50);
+    xcb_window_t window = lock.root();
+    if (mapsAWindow) {
+        window = lock.createWindowAbove(wholeDesktop, theirColour);
+        QThread::msleep(50);
+    }
     QVERIFY(lock.grabKeyboard(window));
     QVERIFY2(saver.waitForExit(3000), "the saver is still running");
     QCOMPARE(saver.howEnded(), endedWith(0));
+    QCOMPARE(saver.saverLines(), QByteArrayList());
     QCOMPARE(lock.takeConfigureCount(), 0);
     lock.ungrabKeyboard();
 }
