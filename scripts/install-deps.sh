@@ -33,7 +33,6 @@ if [ "${1:-}" = "--tests" ]; then
         dunst libnotify-bin xterm                  # a notification, a terminal in front
         weston                                     # a compositor without the layer shell
         i3lock xsecurelock xtrlock suckless-tools  # X11 screen locks, started over the saver and under it
-        xautolock xss-lock                         # the README's idle recipes for them
     )
 fi
 
