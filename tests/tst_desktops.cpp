@@ -334,9 +334,17 @@ void TestDesktops::aboveTheDesktop()
                 QStringLiteral("%1 of the panel shows").arg(shareUnchanged(before, shown, panel))));
     }
 
-    // Whoever has the focus, as when a window manager hands it back to the terminal, what the user
-    // types goes to the saver.
+    // When the window manager hands the focus back to the terminal, the saver takes it back at
+    // once, and what the user types then goes to the saver.
     QVERIFY(saver.xdotool({"windowfocus", "--sync", terminal}));
+    QByteArray focus;
+    QVERIFY2(waitUntil(
+                 [&] {
+                     focus = runTool("xdotool", {"getwindowfocus"}).trimmed();
+                     return saver.windows().contains(QString::fromLatin1(focus));
+                 },
+                 2000),
+             qPrintable("the focus stays on " + focus));
     switch (ending) {
     case Ending::Key:
         QVERIFY(saver.xdotool({"key", "q"}));
