@@ -1,85 +1,49 @@
 #include "inputhold.h"
 
 #include "inputgrab.h"
-#include "say.h"
 
+#include <QCoreApplication>
 #include <QWindow>
 
-namespace {
-// How often and how long another program's hold is waited for: a menu closes or a drag ends
-// within a few seconds.
-constexpr int retryMs = 100;
-constexpr int tryForMs = 3000;
-} // namespace
-
-InputHold::InputHold(std::function<void()> givenUp, QObject *parent)
-    : QObject(parent),
-      givenUp(std::move(givenUp))
+InputHold::InputHold(QObject *parent)
+    : QObject(parent)
 {
-    retry.setInterval(retryMs);
-    connect(&retry, &QTimer::timeout, this, &InputHold::tryAgain);
-    if (!InputGrab::available())
-        current = State::GivenUp;
+    lookAgain.setSingleShot(true);
+    connect(&lookAgain, &QTimer::timeout, this, &InputHold::takeBack);
+    FocusHolder::watchLosses(this, [this](FocusHolder::Loss loss) { lost(loss); });
 }
 
 void InputHold::follow(QWindow *window)
 {
-    if (current == State::GivenUp || window == holder)
+    if (!keepsFocus() || window == holder)
         return;
-    // The server lets go of a hold by itself when its window goes; a new window takes both.
     holder = window;
-    keyboardHeld = pointerHeld = false;
-    retry.stop();
-    if (!window) {
-        current = State::Trying;
-        return;
-    }
-    tryUntil.setRemainingTime(tryForMs);
-    tryAgain();
+    if (window)
+        FocusHolder::take(window);
 }
 
-void InputHold::tryAgain()
+void InputHold::takeBack()
 {
-    if (!holder) {
-        retry.stop();
+    if (!holder || FocusHolder::keyboardFocus() == FocusHolder::Holder::ThisProgram)
+        return;
+    // Another program that grabbed the keyboard while the focus was away from our windows sent
+    // them no news of it: taken back now, the focus would go on under its grab.
+    if (InputGrab::keyboardHeldElsewhere()) {
+        QCoreApplication::quit();
         return;
     }
-    InputGrab::Outcome keyboard = InputGrab::Outcome::Held;
-    InputGrab::Outcome pointer = InputGrab::Outcome::Held;
-    if (!keyboardHeld) {
-        keyboard = InputGrab::grabKeyboard(holder);
-        keyboardHeld = keyboard == InputGrab::Outcome::Held;
-    }
-    if (!pointerHeld) {
-        pointer = InputGrab::grabPointer(holder);
-        pointerHeld = pointer == InputGrab::Outcome::Held;
-    }
-    if (keyboardHeld && pointerHeld) {
-        current = State::Held;
-        retry.stop();
-        return;
-    }
-    current = State::Trying;
-    if (!tryUntil.hasExpired()) {
-        if (!retry.isActive())
-            retry.start();
-        return;
-    }
-    const QString missing = !keyboardHeld && !pointerHeld
-        ? QStringLiteral("keyboard and the pointer")
-        : !keyboardHeld ? QStringLiteral("keyboard")
-                        : QStringLiteral("pointer");
-    const bool heldElsewhere
-        = keyboard == InputGrab::Outcome::Busy || pointer == InputGrab::Outcome::Busy;
-    giveUp(heldElsewhere
-               ? QStringLiteral("another program holds the %1").arg(missing)
-               : QStringLiteral("the system would not give the saver the %1").arg(missing));
+    FocusHolder::take(holder);
 }
 
-void InputHold::giveUp(const QString &why)
+void InputHold::lost(FocusHolder::Loss loss)
 {
-    retry.stop();
-    current = State::GivenUp;
-    say(QStringLiteral("%1: the saver ends when another program takes the focus").arg(why));
-    givenUp();
+    switch (loss) {
+    case FocusHolder::Loss::Grabbed:
+        QCoreApplication::quit();
+        return;
+    case FocusHolder::Loss::Moved:
+        if (!lookAgain.isActive())
+            lookAgain.start(0);
+        return;
+    }
 }

@@ -1,50 +1,43 @@
 #pragma once
 
-#include <QDeadlineTimer>
+#include "focusholder.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
-#include <functional>
-
 class QWindow;
 
-// The saver's hold on the keyboard and the pointer, where the platform has one (X11): while the
-// saver holds both, no key or click reaches a program behind it, whatever the window manager does
-// with the focus. The hold is on one window of the saver's and moves with it: when that window
-// goes, the saver takes it again on one that is left. A hold that another program has (an open
-// menu, a drag) is tried again for a few seconds; if it still cannot be had, the saver says so in
-// one line and relies on the focus instead, for good.
+// The saver's hold on the keys, where its windows can take the keyboard focus themselves (X11):
+// it holds no grab, which a screen lock needs, but keeps the focus on one of its windows, so that
+// what the user types reaches nobody else. Another program that takes the focus the ordinary way
+// (a window manager handing it back, a window that asks for it) has it taken back at once; one
+// that grabs the keyboard (a screen lock, a menu, a window manager's key binding) ends the saver,
+// with exit code 0 and no line, and gets every key from then on. The hold is on one window of the
+// saver's and moves with it: when that window goes, the saver takes the focus on one that is left.
 class InputHold : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class State {
-        Trying,
-        Held,
-        // Another program kept it, or this platform has none: the focus rule ends the saver.
-        GivenUp,
-    };
+    explicit InputHold(QObject *parent = nullptr);
 
-    // `givenUp` is called once, when the saver stops trying.
-    explicit InputHold(std::function<void()> givenUp, QObject *parent = nullptr);
+    // Whether the saver keeps the focus itself; where it cannot (Windows, Wayland), it ends when
+    // another program takes the focus (SaverWindows).
+    static bool keepsFocus() { return FocusHolder::canTake(); }
 
-    // Takes the hold on this window, which must be showing, or keeps it there; null when the
+    // Takes the focus on this window, which must be showing, or keeps it there; null when the
     // saver has no window left, as while every screen is away.
     void follow(QWindow *window);
 
-    State state() const { return current; }
+    // Takes the focus back on the window that holds it, unless one of ours has it.
+    void takeBack();
 
 private:
-    void tryAgain();
-    void giveUp(const QString &why);
+    void lost(FocusHolder::Loss loss);
 
-    std::function<void()> givenUp;
-    State current = State::Trying;
     QPointer<QWindow> holder;
-    bool keyboardHeld = false;
-    bool pointerHeld = false;
-    QTimer retry;
-    QDeadlineTimer tryUntil;
+    // The news of a loss is looked at once the event loop has read what came with it: a move
+    // between two of our windows comes as a loss followed by a gain.
+    QTimer lookAgain;
 };

@@ -3,6 +3,7 @@
 #include "hackplace.h"
 #include "hostembedding.h"
 #include "hosthandle.h"
+#include "inputgrab.h"
 #include "mode.h"
 #include "platformrule.h"
 #include "platformstart.h"
@@ -29,9 +30,16 @@ QStringList argumentList(int argc, char **argv)
     return arguments;
 }
 
-// One full-screen window per screen, following the screens as they come, go and change.
+// One full-screen window per screen, following the screens as they come, go and change. A saver
+// started while another program holds the keyboard (a screen lock, an open menu, a desktop's
+// overview) would stand in its way or draw unseen under it: it does not show.
 int runSaver()
 {
+    if (InputGrab::keyboardHeldElsewhere()) {
+        say(QStringLiteral("another program holds the keyboard (a screen lock, an open menu or a "
+                           "desktop's overview): the saver does not show"));
+        return 3;
+    }
     SaverWindows windows;
     windows.showAll();
     const int exitCode = QApplication::exec();

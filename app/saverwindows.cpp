@@ -43,6 +43,10 @@ void SaverWindows::showAll()
     for (const Cover &cover : covers)
         showCover(cover.window.get());
     inputHold.follow(firstWindow());
+    // Where the saver takes the focus itself, it looks whether it has it, as the library tells
+    // nothing of a focus that never came.
+    if (InputHold::keepsFocus())
+        focusCheck.start(focusLossGraceMs);
 }
 
 QWindow *SaverWindows::firstWindow() const
@@ -127,9 +131,9 @@ void SaverWindows::uncover(QScreen *screen)
 }
 
 // Like a Windows saver, this one ends once another application takes the focus where it cannot
-// hold the keyboard: that also ends it when a hotkey with a modifier (Alt+Tab, the Super key) takes
-// the modifier's release away. The focus moving between the saver's own windows leaves the
-// application active throughout.
+// keep the focus itself: that also ends it when a hotkey with a modifier (Alt+Tab, the Super key)
+// takes the modifier's release away. Where it can (InputHold), it takes the focus back instead.
+// The focus moving between the saver's own windows leaves the application active throughout.
 void SaverWindows::followApplicationState(Qt::ApplicationState state)
 {
     if (state == Qt::ApplicationActive) {
@@ -138,9 +142,7 @@ void SaverWindows::followApplicationState(Qt::ApplicationState state)
         focusCheck.stop();
         return;
     }
-    // Whatever has the focus, every key and click comes to the saver while it holds them, and
-    // until it has given up trying to.
-    if (!hasBeenActive || inputHold.state() != InputHold::State::GivenUp)
+    if (!hasBeenActive)
         return;
     // The library calls the focus gone a fixed moment after a window of ours lost it, unless
     // another one got it meanwhile. A window's GL set-up can hold the event loop past that moment
@@ -166,6 +168,10 @@ void SaverWindows::checkFocus()
     }
     switch (FocusHolder::keyboardFocus()) {
     case FocusHolder::Holder::AnotherProgram:
+        if (InputHold::keepsFocus()) {
+            inputHold.takeBack();
+            break;
+        }
         if (anotherProgramSeen) {
             QCoreApplication::quit();
             return;
@@ -175,7 +181,10 @@ void SaverWindows::checkFocus()
         return;
     case FocusHolder::Holder::Nobody:
         anotherProgramSeen = false;
-        covers.front().window->requestActivate();
+        if (InputHold::keepsFocus())
+            inputHold.takeBack();
+        else
+            covers.front().window->requestActivate();
         break;
     case FocusHolder::Holder::ThisProgram:
         // A window of ours has it, and the library will hear of it.

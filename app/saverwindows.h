@@ -17,9 +17,9 @@ class QWindow;
 // Screens that come, go or change their mode while it runs (a monitor waking up, a docking
 // station, a projector) get, lose or refit their window. Screens going away never end the saver,
 // not even the last one: it covers them again when they return. The windows lie above every
-// other window (CoversOnTop) and, where the platform allows, hold the keyboard and the pointer
-// (InputHold). Where they cannot hold them, what ends the saver besides the input its windows
-// handle is another application taking the focus.
+// other window (CoversOnTop) and, where the platform lets them take the focus themselves, keep it
+// (InputHold). Where they cannot, what ends the saver besides the input its windows handle is
+// another application taking the focus.
 class SaverWindows : public QObject
 {
     Q_OBJECT
@@ -57,8 +57,8 @@ private:
 
     std::vector<Cover> covers;
     CoversOnTop onTop{[this] { return windows(); }};
-    // Takes the hold once the windows show, on the first of them.
-    InputHold inputHold{[this] { followApplicationState(QGuiApplication::applicationState()); }};
+    // Takes the focus once the windows show, on the first of them.
+    InputHold inputHold;
     bool hasBeenActive = false;
     // Runs while the application is without the focus and nobody else has it: the library says
     // nothing more until one of our windows gets it back, so it is the saver that looks again.

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <functional>
+
+class QObject;
+class QWindow;
+
 // Who holds the keyboard focus of the desktop, as the system says it now: what decides whether a
-// saver window that lost the focus lost it to another program. One implementation per platform;
-// CMake picks the file.
+// saver window that lost the focus lost it to another program. Where the platform lets a window
+// take the focus itself (X11, for a window that bypasses the window manager), the saver keeps
+// the keys that way, and hears at once of each loss. One implementation per platform; CMake
+// picks the file.
 namespace FocusHolder {
 
 enum class Holder {
@@ -17,5 +24,26 @@ enum class Holder {
 };
 
 Holder keyboardFocus();
+
+// Whether a window of ours can take the keyboard focus itself, whatever the window manager
+// thinks of it.
+bool canTake();
+
+// Gives the keyboard focus to this window, which must be showing; nothing where canTake() is
+// false.
+void take(QWindow *window);
+
+enum class Loss {
+    // Another window got the focus, or nobody did: the focus can be taken back.
+    Moved,
+    // Another client grabbed the keyboard (a screen lock, a menu, a window manager's key
+    // binding): every key goes to it now, and must.
+    Grabbed,
+};
+
+// Calls `lost` from the event loop for each time a window of this program loses the focus, also
+// to another of its windows, for as long as `owner` lives. Where canTake() is false it never
+// calls.
+void watchLosses(QObject *owner, std::function<void(Loss)> lost);
 
 } // namespace FocusHolder

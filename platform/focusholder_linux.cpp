@@ -5,11 +5,28 @@ namespace FocusHolder {
 
 using XcbSupport::runsOnX11;
 
-// A Wayland client is not told who holds the focus: the compositor alone knows. A holder that
-// cannot be told apart from another program counts as one.
+// A Wayland client is not told who holds the focus, nor can it take it: the compositor alone
+// decides. A holder that cannot be told apart from another program counts as one.
 Holder keyboardFocus()
 {
     return runsOnX11() ? FocusHolderX11::keyboardFocus() : Holder::AnotherProgram;
+}
+
+bool canTake()
+{
+    return runsOnX11();
+}
+
+void take(QWindow *window)
+{
+    if (runsOnX11())
+        FocusHolderX11::take(window);
+}
+
+void watchLosses(QObject *owner, std::function<void(Loss)> lost)
+{
+    if (runsOnX11())
+        FocusHolderX11::watchLosses(owner, std::move(lost));
 }
 
 } // namespace FocusHolder

@@ -17,4 +17,14 @@ Holder keyboardFocus()
     return process == GetCurrentProcessId() ? Holder::ThisProgram : Holder::AnotherProgram;
 }
 
+// The system decides who comes to the foreground: a saver there ends when another program does.
+bool canTake()
+{
+    return false;
+}
+
+void take(QWindow *) { }
+
+void watchLosses(QObject *, std::function<void(Loss)>) { }
+
 } // namespace FocusHolder

@@ -1,30 +1,15 @@
 #pragma once
 
-class QWindow;
-
-// Holding all of the user's input for one program: where the platform allows it (X11), the
-// saver takes the keyboard and the pointer, so that no key or click reaches a program behind it
-// whatever the window manager does with the focus. One implementation per platform; CMake picks
-// the file.
+// Other programs' hold on the keyboard. The saver never holds the keyboard or the pointer itself:
+// a screen lock needs both, and a lock started while the saver shows must get them. So a saver
+// that finds the keyboard held at its start (a lock, an open menu, a desktop's overview) does not
+// show at all, and one that finds it held later has been locked over. One implementation per
+// platform; CMake picks the file.
 namespace InputGrab {
 
-enum class Outcome {
-    Held,
-    // Another program holds it now (an open menu, a drag, a locker): it may let go soon.
-    Busy,
-    // Not to be had: the window cannot be seen yet, or this platform has no such thing.
-    Refused,
-};
-
-// Whether the platform lets a program hold the input at all; where it does not (Windows,
-// Wayland), the saver relies on the focus and on the compositor instead.
-bool available();
-
-// Sends every key to the program's own focused window, or else to this one. The window must be
-// showing.
-Outcome grabKeyboard(QWindow *window);
-
-// Sends every pointer event to the program's window under the pointer, or else to this one.
-Outcome grabPointer(QWindow *window);
+// Whether another program holds the keyboard now. Asking leaves no hold of the saver's behind,
+// not even for a moment. Always false where no program can hold the keyboard (Windows) or where
+// a client cannot tell (Wayland).
+bool keyboardHeldElsewhere();
 
 } // namespace InputGrab

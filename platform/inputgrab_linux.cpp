@@ -1,25 +1,14 @@
 #include "inputgrab_linux.h"
 #include "xcbsupport.h"
 
-// A Wayland client cannot hold the input: the compositor gives the saver's layer surfaces every
-// key instead.
+// A Wayland client is not told whether another holds the keyboard.
 namespace InputGrab {
 
 using XcbSupport::runsOnX11;
 
-bool available()
+bool keyboardHeldElsewhere()
 {
-    return runsOnX11();
-}
-
-Outcome grabKeyboard(QWindow *window)
-{
-    return available() ? InputGrabX11::grabKeyboard(window) : Outcome::Refused;
-}
-
-Outcome grabPointer(QWindow *window)
-{
-    return available() ? InputGrabX11::grabPointer(window) : Outcome::Refused;
+    return runsOnX11() && InputGrabX11::keyboardHeldElsewhere();
 }
 
 } // namespace InputGrab

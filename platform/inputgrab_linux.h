@@ -3,8 +3,7 @@
 #include "inputgrab.h"
 
 // One Linux program runs on X11 and on Wayland: inputgrab_linux.cpp asks the one that Qt runs on.
-// The X11 answers are as InputGrab's (inputgrab.h).
+// The X11 answer is as InputGrab's (inputgrab.h).
 namespace InputGrabX11 {
-InputGrab::Outcome grabKeyboard(QWindow *window);
-InputGrab::Outcome grabPointer(QWindow *window);
+bool keyboardHeldElsewhere();
 } // namespace InputGrabX11

@@ -1,21 +1,11 @@
 #include "inputgrab.h"
 
-// Windows gives no program all of the input: a saver there ends when another takes the focus.
+// Windows gives no program all of the keyboard: nobody else can hold it at the saver's start.
 namespace InputGrab {
 
-bool available()
+bool keyboardHeldElsewhere()
 {
     return false;
-}
-
-Outcome grabKeyboard(QWindow *)
-{
-    return Outcome::Refused;
-}
-
-Outcome grabPointer(QWindow *)
-{
-    return Outcome::Refused;
 }
 
 } // namespace InputGrab

@@ -1,56 +1,48 @@
 #include "inputgrab_linux.h"
 #include "xcbsupport.h"
 
-#include <QWindow>
+#include <QX11Info>
 
 #include <xcb/xcb.h>
 
-// Both grabs are made on Qt's own connection, with the events of our own windows left as they
-// are (owner events): over a window of ours, Qt gets the pointer's events as it selected them,
-// with their windows and times, and keys go to the window of ours that has the focus; only what
-// would have gone to another program comes to the grab window instead.
+// The server answers a grab of the keyboard with "already grabbed" while another client holds it,
+// before it looks at the window the grab is for. Asked for a window that is never mapped, the
+// grab can only be refused: while nobody holds the keyboard the answer is "not viewable", and the
+// saver never holds it, so a locker starting at that moment finds it free.
 namespace InputGrabX11 {
-
-using InputGrab::Outcome;
 
 namespace {
 
-Outcome outcomeOf(uint8_t status)
+xcb_window_t neverShown(xcb_connection_t *conn)
 {
-    switch (status) {
-    case XCB_GRAB_STATUS_SUCCESS:
-        return Outcome::Held;
-    case XCB_GRAB_STATUS_ALREADY_GRABBED:
-    case XCB_GRAB_STATUS_FROZEN:
-        return Outcome::Busy;
-    default: // not viewable, or an invalid time
-        return Outcome::Refused;
+    static xcb_window_t window = XCB_NONE;
+    static xcb_connection_t *madeOn = nullptr;
+    if (madeOn != conn) {
+        madeOn = conn;
+        window = xcb_generate_id(conn);
+        xcb_create_window(conn, 0, window, xcb_window_t(QX11Info::appRootWindow()), -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     }
+    return window;
 }
 
 } // namespace
 
-Outcome grabKeyboard(QWindow *window)
+bool keyboardHeldElsewhere()
 {
     xcb_connection_t *conn = XcbSupport::connection();
-    const auto reply
-        = xcbReply(xcb_grab_keyboard_reply, conn,
-                   xcb_grab_keyboard(conn, true, xcb_window_t(window->winId()), XCB_CURRENT_TIME,
-                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-    return reply ? outcomeOf(reply->status) : Outcome::Refused;
-}
-
-Outcome grabPointer(QWindow *window)
-{
-    xcb_connection_t *conn = XcbSupport::connection();
-    const uint16_t events = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE
-        | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
-    // No cursor of the grab's own: over our windows the pointer stays as blank as they make it.
-    const auto reply = xcbReply(xcb_grab_pointer_reply, conn,
-                                xcb_grab_pointer(conn, true, xcb_window_t(window->winId()), events,
-                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
-                                                 XCB_NONE, XCB_CURRENT_TIME));
-    return reply ? outcomeOf(reply->status) : Outcome::Refused;
+    const auto reply = xcbReply(xcb_grab_keyboard_reply, conn,
+                                xcb_grab_keyboard(conn, false, neverShown(conn), XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    if (!reply)
+        return false;
+    // A server that grants it after all is let go of at once.
+    if (reply->status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_keyboard(conn, XCB_CURRENT_TIME);
+        xcb_flush(conn);
+    }
+    return reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED
+        || reply->status == XCB_GRAB_STATUS_FROZEN;
 }
 
 } // namespace InputGrabX11

@@ -34,6 +34,7 @@ if [ "${1:-}" = "--tests" ]; then
         openbox i3-wm kwin-x11 xfwm4 xfce4-panel   # the saver under the window managers people run
         dunst libnotify-bin xterm                  # a notification, a terminal in front
         weston                                     # a compositor without the layer shell
+        i3lock xsecurelock xtrlock suckless-tools  # X11 screen locks, started over the saver and under it
     )
 fi
 

@@ -200,8 +200,8 @@ enum class Ending { Key, Click, TwelfthMove };
 Q_DECLARE_METATYPE(Ending)
 
 // Saver mode under the window managers, panels and notifications of the desktops people run, on
-// two screens: it covers every pixel above whatever was in front, holds the keyboard and the
-// pointer so that nothing reaches the program behind it, and keeps to its ending rules.
+// two screens: it covers every pixel above whatever was in front, keeps the keyboard focus so
+// that nothing reaches the program behind it, and keeps to its ending rules.
 class TestDesktops : public QObject
 {
     Q_OBJECT
@@ -215,8 +215,10 @@ private slots:
     void nothingShowsAbove();
     void aWindowFightingForTheTop();
     void holdFollowsTheWindows();
-    void keyboardHeldElsewhere_data();
     void keyboardHeldElsewhere();
+    void popupsOnOneScreen();
+    void aGrabEndsIt_data();
+    void aGrabEndsIt();
 
 private:
     // Starts the desktop's window manager and its panel in the session.
@@ -332,9 +334,17 @@ void TestDesktops::aboveTheDesktop()
                 QStringLiteral("%1 of the panel shows").arg(shareUnchanged(before, shown, panel))));
     }
 
-    // Whoever has the focus, as when a window manager hands it back to the terminal, what the user
-    // types goes to the saver.
+    // When the window manager hands the focus back to the terminal, the saver takes it back at
+    // once, and what the user types then goes to the saver.
     QVERIFY(saver.xdotool({"windowfocus", "--sync", terminal}));
+    QByteArray focus;
+    QVERIFY2(waitUntil(
+                 [&] {
+                     focus = runTool("xdotool", {"getwindowfocus"}).trimmed();
+                     return saver.windows().contains(QString::fromLatin1(focus));
+                 },
+                 2000),
+             qPrintable("the focus stays on " + focus));
     switch (ending) {
     case Ending::Key:
         QVERIFY(saver.xdotool({"key", "q"}));
@@ -438,9 +448,9 @@ void TestDesktops::aWindowFightingForTheTop()
     QVERIFY2(saver.waitForExit(), "the saver is still running");
 }
 
-// The saver's hold on the keyboard is on one of its windows; when that window's screen goes, the
-// hold moves to a window that is left, so keys still reach the saver while another program has
-// the focus.
+// The saver keeps the keyboard focus on one of its windows; when that window's screen goes, the
+// focus moves to a window that is left, and another program taking it gets it taken back, so keys
+// still reach the saver.
 void TestDesktops::holdFollowsTheWindows()
 {
     SaverDriver saver;
@@ -460,42 +470,104 @@ void TestDesktops::holdFollowsTheWindows()
     QCOMPARE(saver.howEnded(), endedWith(0));
 }
 
-void TestDesktops::keyboardHeldElsewhere_data()
-{
-    QTest::addColumn<QStringList>("afterRelease");
-    QTest::newRow("a key") << QStringList{"key", "q"};
-    QTest::newRow("another program takes the focus")
-        << QStringList{"windowfocus", "--sync", "other"};
-}
-
-// Another program holds the keyboard when the saver starts, as an open menu does: the saver tries
-// again for a few seconds, then says so in one line and relies on the focus. Once the keyboard is
-// free, a key ends the saver, and so does another program taking the focus.
+// Another program holds the keyboard when the saver starts, as an open menu or a desktop's
+// overview does: the saver does not show, says so in one line and ends with exit code 3 within a
+// second, and the holder keeps the keyboard.
 void TestDesktops::keyboardHeldElsewhere()
 {
-    QFETCH(QStringList, afterRelease);
-
     OtherClient other;
     QVERIFY(other.isOpen());
     const xcb_window_t menu = other.createWindow(QRect(300, 200, 200, 100), theirColour);
     QVERIFY(other.grabKeyboard(menu));
+    other.watchDesktop();
+
+    QProcess saver;
+    QElapsedTimer clock;
+    clock.start();
+    saver.start(LUMBO_EXECUTABLE, {"/s"});
+    QVERIFY(saver.waitForFinished(10000));
+    const qint64 tookMs = clock.elapsed();
+    QCOMPARE(howEnded(saver), endedWith(3));
+    QVERIFY2(tookMs < 1000, qPrintable(QStringLiteral("it took %1 ms").arg(tookMs)));
+    QByteArrayList said;
+    for (const QByteArray &line : saver.readAllStandardError().split('\n')) {
+        if (line.startsWith("Lumbo3:"))
+            said.append(line);
+    }
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().startsWith("Lumbo3: another program holds the keyboard"),
+             said.first().constData());
+    QCOMPARE(other.takeMappedOnDesktop().size(), 0);
+    // Asking left the keyboard where it was.
+    other.ungrabKeyboard();
+    QVERIFY(other.grabKeyboard(menu));
+    other.ungrabKeyboard();
+}
+
+// On one screen, a window mapped above the saver is covered again; one mapped a fifth of a second
+// after the saver last rose, as the next popup of a program that opens them one after another,
+// within three tenths of a second.
+void TestDesktops::popupsOnOneScreen()
+{
+    QVERIFY(xrandr({"--output", "DUMMY1", "--off"}));
+    SaverDriver saver;
+    QVERIFY(saver.start(1));
+    OtherClient other;
+    QVERIFY(other.isOpen());
+    const QRect screen(QPoint(0, 0), screens.at(0).size());
+    other.watchWindow(saver.windows().first().toUInt());
+
+    const auto waitForRaise = [&](int timeoutMs) {
+        return waitUntil([&] { return other.takeConfigureCount() > 0; }, timeoutMs);
+    };
+    other.createWindowAbove(QRect(200, 150, 300, 200), theirColour);
+    QVERIFY2(waitForRaise(1000), "the first popup was not covered");
+    QThread::msleep(200);
+    QElapsedTimer clock;
+    clock.start();
+    other.createWindowAbove(QRect(100, 100, 300, 200), theirColour);
+    QVERIFY2(waitForRaise(300),
+             qPrintable(
+                 QStringLiteral("the second popup was not covered in %1 ms").arg(clock.elapsed())));
+    QCOMPARE(pixelsOf(theirColour, grabDesktop(screen)), 0);
+    QVERIFY2(saver.isRunning(), "the saver ended");
+    QVERIFY(saver.xdotool({"key", "q"}));
+    QVERIFY2(saver.waitForExit(), "the saver is still running");
+    QCOMPARE(saver.howEnded(), endedWith(0));
+}
+
+void TestDesktops::aGrabEndsIt_data()
+{
+    QTest::addColumn<bool>("mapsAWindow");
+    // As i3lock and xsecurelock do.
+    QTest::newRow("a lock maps its window over the saver, then grabs 50 ms later") << true;
+    // As a window manager's key binding, or a lock that shows nothing (xtrlock nearly so).
+    QTest::newRow("another client grabs on the root window, mapping nothing") << false;
+}
+
+// Another client grabs the keyboard while the saver shows: the saver ends with 0 and no line,
+// and never rises over the window mapped for it.
+void TestDesktops::aGrabEndsIt()
+{
+    QFETCH(bool, mapsAWindow);
 
     SaverDriver saver;
     saver.keepStandardError();
     QVERIFY(saver.start(2));
-    QVERIFY2(saver.waitForSaverLine(), "the saver said nothing");
-    QVERIFY2(saver.isRunning(), "the saver ended");
-    QTest::qWait(500);
-    const QByteArrayList said = saver.saverLines();
-    QCOMPARE(said.size(), 1);
-    QVERIFY2(said.first().startsWith("Lumbo3: another program holds the keyboard:"),
-             said.first().constData());
-
-    other.ungrabKeyboard();
-    afterRelease.replaceInStrings("other", QString::number(menu));
-    QVERIFY(saver.xdotool(afterRelease));
-    QVERIFY2(saver.waitForExit(), "the saver is still running");
+    OtherClient lock;
+    QVERIFY(lock.isOpen());
+    lock.watchWindow(saver.windows().first().toUInt());
+    xcb_window_t window = lock.root();
+    if (mapsAWindow) {
+        window = lock.createWindowAbove(wholeDesktop, theirColour);
+        QThread::msleep(50);
+    }
+    QVERIFY(lock.grabKeyboard(window));
+    QVERIFY2(saver.waitForExit(3000), "the saver is still running");
     QCOMPARE(saver.howEnded(), endedWith(0));
+    QCOMPARE(saver.saverLines(), QByteArrayList());
+    QCOMPARE(lock.takeConfigureCount(), 0);
+    lock.ungrabKeyboard();
 }
 
 QTEST_GUILESS_MAIN(TestDesktops)

@@ -234,7 +234,7 @@ bool TestTwoScreens::send(SaverDriver &saver, const Inputs &inputs)
 
 // After each step of desktopSteps every screen has a window of exactly its rectangle, and a click
 // on any of them ends the saver: windows made for new screens take input like the first ones. The
-// saver keeps its hold on the keyboard when a window goes, so that a key ends it wherever the
+// saver moves the keyboard focus on when a window goes, so that a key ends it wherever the
 // focus went.
 void TestTwoScreens::followsScreens_data()
 {
@@ -274,74 +274,42 @@ void TestTwoScreens::followsScreens()
     QCOMPARE(saver.howEnded(), endedWith(0));
 }
 
-// Where the saver cannot hold the keyboard (another program held it at the start, and let go only
-// after the saver gave up trying), it ends once another program takes the focus, and only then.
+// The saver keeps the keyboard focus on its windows itself: wherever another client or the
+// server puts the focus the ordinary way, the saver takes it back and runs on, and a key still
+// ends it.
 void TestTwoScreens::focusTaken_data()
 {
     QTest::addColumn<Inputs>("inputs");
-    QTest::addColumn<bool>("ends");
-    QTest::addColumn<bool>("saverHoldsKeyboard");
 
-    QTest::newRow("another client's window takes it")
-        << Inputs{{"windowfocus", "--sync", "other"}} << true << false;
+    QTest::newRow("another client's window takes it") << Inputs{{"windowfocus", "--sync", "other"}};
     QTest::newRow("it moves between the saver's windows")
         << Inputs{{"windowfocus", "--sync", "saver1"},
                   {"windowfocus", "--sync", "saver0"},
-                  {"windowfocus", "--sync", "saver1"}}
-        << false << false;
-    // The release then goes to the other window: the saver never sees Alt let go by itself.
-    QTest::newRow("Alt held, then another client takes it")
-        << Inputs{{"keydown", "alt"}, {"windowfocus", "--sync", "other"}} << true << false;
-    // Gone for longer than the library waits before it calls the focus lost (0.4 s), but back
-    // before the saver's grace (0.5 s more) is over, as when windows setting up their GL at the
-    // start hold the news of the focus back: the saver looks again and runs on.
-    QTest::newRow("another client takes it for a moment")
-        << Inputs{{"windowfocus", "--sync", "other", "sleep", "0.65", "windowfocus", "--sync",
-                   "saver0"}}
-        << false << false;
+                  {"windowfocus", "--sync", "saver1"}};
+    QTest::newRow("another client takes it, then gives it back") << Inputs{
+        {"windowfocus", "--sync", "other", "sleep", "0.65", "windowfocus", "--sync", "saver0"}};
     // As when every output goes off and comes back, and the windows that held the focus went
-    // with them: the server hands it to the root window, nobody's. The saver takes it back, and
-    // another client taking it later still ends the saver.
-    QTest::newRow("it falls to the root window")
-        << Inputs{{"windowfocus", "root"}} << false << false;
+    // with them: the server hands it to the root window, nobody's.
+    QTest::newRow("it falls to the root window") << Inputs{{"windowfocus", "root"}};
     // Or to the server's PointerRoot (window 1), whatever window is under the pointer: nobody's
     // either.
-    QTest::newRow("it falls to PointerRoot") << Inputs{{"windowfocus", "1"}} << false << false;
+    QTest::newRow("it falls to PointerRoot") << Inputs{{"windowfocus", "1"}};
     QTest::newRow("it falls to the root window, then another client takes it")
-        << Inputs{{"windowfocus", "root", "sleep", "2", "windowfocus", "--sync", "other"}} << true
-        << false;
-    // Holding the keyboard, the saver gets every key wherever the focus is: it goes on.
-    QTest::newRow("another client's window takes it, the saver holding the keyboard")
-        << Inputs{{"windowfocus", "--sync", "other"}} << false << true;
+        << Inputs{{"windowfocus", "root", "sleep", "2", "windowfocus", "--sync", "other"}};
 }
 
 void TestTwoScreens::focusTaken()
 {
     QFETCH(Inputs, inputs);
-    QFETCH(bool, ends);
-    QFETCH(bool, saverHoldsKeyboard);
 
-    OtherClient menu;
-    QVERIFY(menu.isOpen());
-    if (!saverHoldsKeyboard)
-        QVERIFY(menu.grabKeyboard(menu.createWindow(QRect(0, 0, 10, 10))));
     SaverDriver saver;
-    saver.keepStandardError();
     QVERIFY(saver.start(2));
-    if (!saverHoldsKeyboard) {
-        QVERIFY2(saver.waitForSaverLine(), "the saver did not give up holding the keyboard");
-        menu.ungrabKeyboard();
-    }
     QVERIFY(saver.copyFrame());
     QVERIFY(send(saver, inputs));
-
-    if (!ends) {
-        // The saver decides that the focus has gone about a second after its last window lost
-        // it; give it well over that to end wrongly.
-        QTest::qWait(3000);
-        QVERIFY2(saver.sync(), "the saver ended");
-        QVERIFY(saver.xdotool({"mousemove", "100", "500", "click", "1"}));
-    }
+    // Well over the time that the library and the saver wait before they call the focus lost.
+    QTest::qWait(3000);
+    QVERIFY2(saver.sync(), "the saver ended");
+    QVERIFY(saver.xdotool({"key", "q"}));
     QVERIFY2(saver.waitForExit(), "the saver is still running");
     QCOMPARE(saver.howEnded(), endedWith(0));
 }
