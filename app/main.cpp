@@ -64,7 +64,7 @@ int runInHost(const HostHandle &host)
     }
     if (!waitForHost(host)) {
         say(QStringLiteral("no host window has the handle \"%1\"").arg(host.text()));
-        return 1;
+        return 2;
     }
     const std::unique_ptr<QWindow> preview = buildWindow(WindowRoles::inHost(host));
     if (!preview)
@@ -73,7 +73,8 @@ int runInHost(const HostHandle &host)
     return QApplication::exec();
 }
 
-// The host passes its window's handle after the mode argument.
+// The host passes its window's handle after the mode argument. A missing or malformed one is a
+// bad command line: it ends at once, without the wait for a host that is late.
 int runPreview(const QStringList &arguments)
 {
     const std::optional<QString> givenHandle = handleFromArguments(arguments);
@@ -82,7 +83,12 @@ int runPreview(const QStringList &arguments)
                 .arg(arguments.at(1)));
         return 2;
     }
-    return runInHost(HostHandle(*givenHandle));
+    const HostHandle host(*givenHandle);
+    if (!host.problem().isEmpty()) {
+        say(QStringLiteral("the host window's handle \"%1\" %2").arg(host.text(), host.problem()));
+        return 2;
+    }
+    return runInHost(host);
 }
 
 // The animation in a window of the program's own: resizable, or frameless over the whole desktop
