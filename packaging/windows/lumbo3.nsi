@@ -26,6 +26,9 @@ Target amd64-unicode
 
 Name "Lumbo3"
 OutFile "${OUTFILE}"
+; The files keep no date of their own in the installer: two builds of one commit give the same
+; installer, and the installed file is dated when it is installed.
+SetDateSave off
 RequestExecutionLevel admin
 ; The uninstaller's own folder; the saver itself goes to the system folder.
 InstallDir "$PROGRAMFILES64\Lumbo3"
