@@ -51,6 +51,12 @@
 //       shows), and kept for SECONDS. Checks that the saver's windows are topmost; what
 //       shows on the screen is for the test to see, as wine's own order of windows need not be
 //       the X server's.
+//   saverprobe registered QuietUninstallString|UninstallString
+//       Runs the command line that Lumbo3's uninstall entry registers under that name, exactly
+//       as Add/Remove Programs or a deployment tool runs it, waits for it and ends with its exit
+//       code; 1 when there is no such entry.
+//   saverprobe running
+//       Exit code 0 when a process of Lumbo3.scr runs, else 1.
 //   saverprobe hold FILE
 //       Opens FILE as a program that reads it does, letting others read it but not delete it,
 //       says "holding" on standard output and keeps it open until it is ended.
@@ -60,6 +66,8 @@
 // The power-setting GUIDs are defined here, not only declared.
 #include <initguid.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -1097,6 +1105,56 @@ int runOnTop(const std::string &when, int seconds)
     return checksSummary();
 }
 
+int runRegistered(const char *name)
+{
+    const std::wstring valueName(name, name + std::strlen(name));
+    wchar_t command[4096] = {};
+    DWORD size = sizeof command - sizeof(wchar_t);
+    const LSTATUS read = RegGetValueW(
+        HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lumbo3",
+        valueName.c_str(), RRF_RT_REG_SZ | RRF_SUBKEY_WOW6464KEY, nullptr, command, &size);
+    if (read != ERROR_SUCCESS) {
+        std::printf("no %s registered (error %ld)\n", name, long(read));
+        return 1;
+    }
+    std::printf("running %ls\n", command);
+    std::fflush(stdout);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        std::printf("cannot start it (error %lu)\n", GetLastError());
+        return 1;
+    }
+    CloseHandle(process.hThread);
+    DWORD exitCode = 1;
+    if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) {
+        std::printf("it did not end within 120 s\n");
+        TerminateProcess(process.hProcess, 1);
+    } else {
+        GetExitCodeProcess(process.hProcess, &exitCode);
+    }
+    CloseHandle(process.hProcess);
+    std::printf("exit code %lu\n", exitCode);
+    return int(exitCode);
+}
+
+int saverRunning()
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 1;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    bool found = false;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !found;
+         more = Process32NextW(snapshot, &entry))
+        found = _wcsicmp(entry.szExeFile, L"Lumbo3.scr") == 0;
+    CloseHandle(snapshot);
+    return found ? 0 : 1;
+}
+
 int main(int argc, char *argv[])
 {
     const std::string command = argc > 1 ? argv[1] : "";
@@ -1116,6 +1174,10 @@ int main(int argc, char *argv[])
         return makeSystemMoves(std::atoi(argv[2]));
     if (command == "shown" && argc == 2)
         return saverShown();
+    if (command == "registered" && argc == 3)
+        return runRegistered(argv[2]);
+    if (command == "running" && argc == 2)
+        return saverRunning();
     if (command == "hold" && argc == 3)
         return holdFile(argv[2]);
     if (command == "ontop" && argc == 4)
@@ -1124,6 +1186,7 @@ int main(int argc, char *argv[])
         "usage: saverprobe preview page|captioned|clipped PROGRAM [/p|/p:] | previewfigures "
         "PROGRAM SECONDS | refused PROGRAM | "
         "settings PROGRAM | display off|dimmed|on | clipboard FILE.bmp | shown | "
-        "hold FILE | systemmoves ROUNDS | ontop before|after SECONDS\n");
+        "registered NAME | running | hold FILE | systemmoves ROUNDS | ontop before|after "
+        "SECONDS\n");
     return 100;
 }
