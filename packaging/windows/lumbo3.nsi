@@ -21,10 +21,13 @@ Target amd64-unicode
 ; The exit code of an install or uninstall that a restart completes: Windows' "success, restart
 ; required", as Windows' own installer gives it.
 !define RESTART_REQUIRED 3010
-; How long the installer and the uninstaller wait for an ended saver to let go of its file, and
-; for every ended saver to be gone: 20 steps of 250 ms.
+; How long the installer and the uninstaller wait for an ended saver to let go of its file: 20
+; steps of 250 ms.
 !define RELEASE_WAIT_STEPS 20
 !define RELEASE_WAIT_STEP_MS 250
+; How often they look whether an ended saver is gone: 50 steps of 100 ms at most.
+!define END_WAIT_STEPS 50
+!define END_WAIT_STEP_MS 100
 ; taskkill's exit code when no process has the name.
 !define NO_SUCH_PROCESS 128
 
@@ -116,12 +119,12 @@ Function ${un}FreeSaverFile
         StrCpy $1 0
         ; Asked again until no process of that name is left.
         ${Do}
-            Sleep ${RELEASE_WAIT_STEP_MS}
+            Sleep ${END_WAIT_STEP_MS}
             nsExec::Exec '"$SYSDIR\taskkill.exe" /F /IM ${SAVER_FILE}'
             Pop $0
             IntOp $1 $1 + 1
             ${If} $0 == ${NO_SUCH_PROCESS}
-            ${OrIf} $1 >= ${RELEASE_WAIT_STEPS}
+            ${OrIf} $1 >= ${END_WAIT_STEPS}
                 ${ExitDo}
             ${EndIf}
         ${Loop}

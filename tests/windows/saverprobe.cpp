@@ -21,6 +21,11 @@
 //       The same with the settings page's host, and before the resizes prints how many times a
 //       second the picture in the host changed on the screen over SECONDS, a figure and no
 //       check (tools/wine-preview-figures.sh).
+//   saverprobe raisefigures PROGRAM ROUNDS
+//       With the settings page's host: ROUNDS times covers the whole page with another window,
+//       then activates the page as a click does, and prints how many milliseconds after that
+//       the animation showed in the host again; then destroys the host and prints how soon the
+//       saver ended. Figures, no checks (tools/wine-host-figures.sh).
 //   saverprobe refused PROGRAM
 //       The same with a host that exists but that the system will not let the saver's window
 //       into: a window on another desktop (SetParent fails with access denied, as on Windows).
@@ -1105,6 +1110,74 @@ int runOnTop(const std::string &when, int seconds)
     return checksSummary();
 }
 
+// Whether the host's area shows the animation: nearly every pixel neither the host's colour nor
+// the covering window's.
+bool animationShows(HWND host)
+{
+    const std::vector<std::uint32_t> pixels = hostPixels(host);
+    std::size_t other = 0;
+    for (std::uint32_t pixel : pixels)
+        other += pixel != hostColour() && pixel != 0xff00ff;
+    return !pixels.empty() && other * 10 >= pixels.size() * 9;
+}
+
+int runRaiseFigures(const char *program, int rounds)
+{
+    if (!registerWindowClass())
+        return 1;
+    HWND page = createWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 60, 40, 560, 420);
+    HWND host = createWindow(WS_CHILD | WS_VISIBLE, page, 24, 18, 152, 112);
+    pumpUntil(200);
+    PROCESS_INFORMATION process{};
+    std::string failure;
+    if (!page || !host || !startWithHandle(program, "/p", host, process, failure)) {
+        std::printf("cannot start: %s\n", failure.c_str());
+        return 1;
+    }
+    CloseHandle(process.hThread);
+    const ULONGLONG startDeadline = GetTickCount64() + 60000;
+    while (!animationShows(host) && GetTickCount64() < startDeadline)
+        if (pumpUntil(50, process.hProcess))
+            break;
+    RECT pageRect{};
+    GetWindowRect(page, &pageRect);
+    HWND cover = CreateWindowExW(
+        WS_EX_NOACTIVATE, L"LumboSaverProbeCover", L"cover", WS_POPUP, pageRect.left - 10,
+        pageRect.top - 10, pageRect.right - pageRect.left + 20, pageRect.bottom - pageRect.top + 20,
+        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    for (int round = 1; round <= rounds && cover; ++round) {
+        SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        pumpUntil(1000, process.hProcess);
+        const ULONGLONG raised = GetTickCount64();
+        SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetForegroundWindow(page);
+        bool shown = false;
+        while (!(shown = animationShows(host)) && GetTickCount64() < raised + 10000)
+            if (pumpUntil(5, process.hProcess))
+                break;
+        if (shown)
+            std::printf("-- raise %d: the animation showed in the host %llu ms after the page "
+                        "was activated\n",
+                        round, GetTickCount64() - raised);
+        else
+            std::printf("-- raise %d: the animation did not show within 10 s\n", round);
+    }
+    if (cover)
+        DestroyWindow(cover);
+    DestroyWindow(host);
+    const ULONGLONG destroyed = GetTickCount64();
+    const bool ended = pumpUntil(10000, process.hProcess);
+    if (ended)
+        std::printf("-- host closed: the saver ended %llu ms after the host was destroyed\n",
+                    GetTickCount64() - destroyed);
+    else
+        TerminateProcess(process.hProcess, 99);
+    CloseHandle(process.hProcess);
+    DestroyWindow(page);
+    return ended ? 0 : 1;
+}
+
 int runRegistered(const char *name)
 {
     const std::wstring valueName(name, name + std::strlen(name));
@@ -1174,6 +1247,8 @@ int main(int argc, char *argv[])
         return makeSystemMoves(std::atoi(argv[2]));
     if (command == "shown" && argc == 2)
         return saverShown();
+    if (command == "raisefigures" && argc == 4)
+        return runRaiseFigures(argv[2], std::atoi(argv[3]));
     if (command == "registered" && argc == 3)
         return runRegistered(argv[2]);
     if (command == "running" && argc == 2)
@@ -1184,7 +1259,7 @@ int main(int argc, char *argv[])
         return runOnTop(argv[2], std::atoi(argv[3]));
     std::printf(
         "usage: saverprobe preview page|captioned|clipped PROGRAM [/p|/p:] | previewfigures "
-        "PROGRAM SECONDS | refused PROGRAM | "
+        "PROGRAM SECONDS | raisefigures PROGRAM ROUNDS | refused PROGRAM | "
         "settings PROGRAM | display off|dimmed|on | clipboard FILE.bmp | shown | "
         "registered NAME | running | hold FILE | systemmoves ROUNDS | ontop before|after "
         "SECONDS\n");
