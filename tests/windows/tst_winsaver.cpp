@@ -679,8 +679,7 @@ void TestWinSaver::previewInHost_data()
         << QStringList{QStringLiteral("preview"), QStringLiteral("captioned"), saver}
         << QByteArray();
     QTest::newRow("a preview area larger than what its page shows of it")
-        << QStringList{QStringLiteral("preview"), QStringLiteral("clipped"), saver}
-        << QByteArray();
+        << QStringList{QStringLiteral("preview"), QStringLiteral("clipped"), saver} << QByteArray();
     // SetParent refuses a window on another desktop: the saver says so and ends with 1.
     QTest::newRow("a host that refuses the window")
         << QStringList{QStringLiteral("refused"), saver} << QByteArray("refused the preview");
