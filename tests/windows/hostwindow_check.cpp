@@ -194,15 +194,17 @@ std::string rectText(const RECT &rect)
 void checkKeptOver(const OverCase &test)
 {
     std::printf("-- kept over the host: %s\n", test.name);
+    // Made first, so that it starts below the page, which keepOver must mend.
+    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, windowClass, L"kept",
+                                  WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
     HWND page = createWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 300, 220);
     HWND host = CreateWindowExW(0, windowClass, L"host", WS_CHILD | WS_VISIBLE,
                                 test.pastPage ? 180 : 20, test.pastPage ? 110 : 20, 200, 150, page,
                                 nullptr, GetModuleHandleW(nullptr), nullptr);
     const RECT client = clientOnScreen(host);
-    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, windowClass, L"kept",
-                                  WS_POPUP | WS_VISIBLE, client.left, client.top,
-                                  client.right - client.left, client.bottom - client.top, nullptr,
-                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowPos(window, nullptr, client.left, client.top, client.right - client.left,
+                 client.bottom - client.top, SWP_NOZORDER | SWP_NOACTIVATE);
     HWND cover = nullptr;
     if (test.covered) {
         const int middle = (client.left + client.right) / 2;
