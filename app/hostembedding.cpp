@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr unsigned long hostWaitStepMs = 500;
-constexpr int hostWaitSteps = 6;
+constexpr unsigned long hostWaitStepMs = 100;
+constexpr int hostWaitSteps = 30;
 
 // Makes `window` a frameless window of its own that lies exactly over the host's client area on
 // the screen, follows its place and size, is kept above the host's top-level window (owned by

@@ -5,9 +5,10 @@ class QWindow;
 
 // How preview mode's window, whatever it shows, lives in the screen-saver host's window.
 
-// Waits, in half-second steps and for three seconds at most, until the handle names an existing
-// window: a handle that names no window must not leave a process asleep for good, nor a window
-// sized from a rectangle that was never read.
+// Waits, in steps of 100 ms and for three seconds at most, until the handle names an existing
+// window: the hosts make their window before they start the preview, but one that is slow to
+// show it to another process may be a moment late. A handle that names no window must not leave
+// a process asleep for good, nor a window sized from a rectangle that was never read.
 bool waitForHost(const HostHandle &host);
 
 // Whether the handle names a window that exists now.

@@ -80,6 +80,9 @@ void HostWatch::timerEvent(QTimerEvent *)
     if (placement == Placement::Over && !followHostShown())
         return;
     followHostArea();
+    // After the move: what shows of the host is worked out from where the window now is.
+    if (placement == Placement::Over)
+        HostWindow::keepOver(std::int64_t(window->winId()), hostWindow, keptOver);
 }
 
 // Only a change of the host's area moves the window: a size the window cannot take (a platform's

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hostwindow.h"
+
 #include <QObject>
 #include <QRect>
 
@@ -17,8 +19,9 @@ class HostWatch : public QObject
 
 public:
     // Inside: the window is a child of the host, at its origin. Over: the window is a top-level
-    // window of its own that lies over the host's client area on the screen, kept above the
-    // host's top-level window (where adopted windows do not show, see embedInHost).
+    // window of its own that lies over the host's client area on the screen, kept in the host's
+    // place in the stacking order and showing only what the user sees of the host (where adopted
+    // windows do not show, see embedInHost; HostWindow::keepOver).
     enum class Placement { Inside, Over };
 
     HostWatch(qint64 host, QWindow *window, Placement placement);
@@ -42,4 +45,5 @@ private:
     // The host's area, in device pixels, when the window last took it.
     QRect followedArea;
     bool hiddenWithHost = false;
+    HostWindow::KeptOver keptOver;
 };

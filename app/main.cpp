@@ -73,7 +73,7 @@ int runInHost(const HostHandle &host, bool frameRate = false)
     }
     if (!waitForHost(host)) {
         say(QStringLiteral("no host window has the handle \"%1\"").arg(host.text()));
-        return 1;
+        return 2;
     }
     WindowRoles roles = WindowRoles::inHost(host);
     roles.frameRate = frameRate;
@@ -84,7 +84,8 @@ int runInHost(const HostHandle &host, bool frameRate = false)
     return QApplication::exec();
 }
 
-// The host passes its window's handle after the mode argument.
+// The host passes its window's handle after the mode argument. A missing or malformed one is a
+// bad command line: it ends at once, without the wait for a host that is late.
 int runPreview(const QStringList &arguments)
 {
     const std::optional<QString> givenHandle = handleFromArguments(arguments);
@@ -93,7 +94,12 @@ int runPreview(const QStringList &arguments)
                 .arg(arguments.at(1)));
         return 2;
     }
-    return runInHost(HostHandle(*givenHandle));
+    const HostHandle host(*givenHandle);
+    if (!host.problem().isEmpty()) {
+        say(QStringLiteral("the host window's handle \"%1\" %2").arg(host.text(), host.problem()));
+        return 2;
+    }
+    return runInHost(host);
 }
 
 // The animation in a resizable window of the program's own. It ends when it is closed or the

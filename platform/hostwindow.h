@@ -37,6 +37,22 @@ bool exists(std::int64_t host);
 // above its owner (and on Windows hides it with it). False when either names no window.
 bool setOwner(std::int64_t window, std::int64_t owner);
 
+// What keepOver last saw of the stacking order, kept by its caller from one call to the next.
+struct KeptOver
+{
+    // The window right above the kept one; -1 before the first call.
+    std::int64_t windowAbove = -1;
+};
+
+// Keeps the top-level window `window`, laid over the host's client area and owned by the host's
+// top-level window (setOwner), in the host's place in the stacking order: right above that
+// top-level window, below whatever is above it. It shows only the part of the host's client area
+// that the user sees: inside every window that holds the host, outside every window above the
+// host's top-level window. Called again at every look at the host; changes nothing while all is
+// as it should be. Only where adopted windows do not show (showsAdoptedWindows): elsewhere a
+// child does all this by itself, and the call does nothing.
+void keepOver(std::int64_t window, std::int64_t host, KeptOver &state);
+
 // The window's outer rectangle on the screen, in pixels; an empty one when it cannot be read.
 Rect frame(std::int64_t window);
 

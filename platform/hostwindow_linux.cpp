@@ -43,6 +43,9 @@ bool isShown(std::int64_t host)
     return runsOnX11() && HostWindowX11::isShown(host);
 }
 
+// Every X11 preview is a child of its host: nothing to keep.
+void keepOver(std::int64_t, std::int64_t, KeptOver &) { }
+
 // A child window of another client's shows what its own client draws into it: XEmbed and
 // XScreenSaver's hacks rely on it.
 bool showsAdoptedWindows()

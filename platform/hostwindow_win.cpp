@@ -26,7 +26,121 @@ bool onOurDesktop(HWND topLevel)
     return !EnumWindows(stopAtWindow, reinterpret_cast<LPARAM>(topLevel));
 }
 
+// The window's client area on the screen.
+RECT clientOnScreen(HWND window)
+{
+    RECT area{};
+    if (GetClientRect(window, &area))
+        MapWindowPoints(window, nullptr, reinterpret_cast<POINT *>(&area), 2);
+    return area;
+}
+
+// The host's client area on the screen as far as every window that holds it leaves it visible:
+// a child shows only inside its parent's client area.
+RECT visibleClientArea(HWND host)
+{
+    RECT area = clientOnScreen(host);
+    const HWND desktop = GetDesktopWindow();
+    for (HWND holder = GetAncestor(host, GA_PARENT); holder && holder != desktop;
+         holder = GetAncestor(holder, GA_PARENT)) {
+        const RECT holderArea = clientOnScreen(holder);
+        IntersectRect(&area, &area, &holderArea);
+    }
+    return area;
+}
+
+// What of `window`, in its own coordinates, shows the host: the host's visible client area less
+// every shown window above the host's top-level window (as seen by the system, whatever order
+// the X server has for them under wine), within the window's own rectangle.
+HRGN hostShowingRegion(HWND window, HWND host, HWND topLevel)
+{
+    const RECT visible = visibleClientArea(host);
+    HRGN region = CreateRectRgnIndirect(&visible);
+    for (HWND above = GetWindow(topLevel, GW_HWNDPREV); above;
+         above = GetWindow(above, GW_HWNDPREV)) {
+        if (above == window || !IsWindowVisible(above) || IsIconic(above))
+            continue;
+        RECT cover{};
+        GetWindowRect(above, &cover);
+        HRGN covered = CreateRectRgnIndirect(&cover);
+        CombineRgn(region, region, covered, RGN_DIFF);
+        DeleteObject(covered);
+    }
+    RECT placed{};
+    GetWindowRect(window, &placed);
+    OffsetRgn(region, -placed.left, -placed.top);
+    HRGN whole = CreateRectRgn(0, 0, placed.right - placed.left, placed.bottom - placed.top);
+    CombineRgn(region, region, whole, RGN_AND);
+    DeleteObject(whole);
+    return region;
+}
+
+// Gives the window the region that shows the host, or none when it shows all of itself; only
+// when that changed, as a new region repaints the window.
+void clipToHost(HWND window, HWND host, HWND topLevel)
+{
+    HRGN wanted = hostShowingRegion(window, host, topLevel);
+    RECT placed{};
+    GetWindowRect(window, &placed);
+    HRGN whole = CreateRectRgn(0, 0, placed.right - placed.left, placed.bottom - placed.top);
+    const bool cut = !EqualRgn(wanted, whole);
+    DeleteObject(whole);
+    HRGN current = CreateRectRgn(0, 0, 0, 0);
+    const bool hasRegion = GetWindowRgn(window, current) != ERROR;
+    if (!cut) {
+        if (hasRegion)
+            SetWindowRgn(window, nullptr, TRUE);
+        DeleteObject(wanted);
+    } else if (!hasRegion || !EqualRgn(current, wanted)) {
+        SetWindowRgn(window, wanted, TRUE); // the system owns the region from now on
+    } else {
+        DeleteObject(wanted);
+    }
+    DeleteObject(current);
+}
+
+constexpr UINT restackOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+
+// Puts the window right above the host's top-level window in the system's stacking order.
+// Under wine the X server's order follows only where a window becomes the topmost of all (wine
+// stacks an X window only above everything, never below a sibling), which is also the only place
+// where it can go wrong for the user: above the host, but under it on the screen. Elsewhere the
+// region keeps whatever is above the host visible. So a window that is already first in the
+// system's order, but just came there along with its owner, is taken one step down and back to
+// the top, which makes wine raise it on the X server too.
+void keepAboveTopLevel(HWND window, HWND topLevel, KeptOver &state)
+{
+    HWND aboveHost = GetWindow(topLevel, GW_HWNDPREV);
+    if (aboveHost != window) {
+        const bool aboveIsTopmost = aboveHost
+            && (GetWindowLongPtrW(aboveHost, GWL_EXSTYLE) & WS_EX_TOPMOST)
+            && !(GetWindowLongPtrW(topLevel, GWL_EXSTYLE) & WS_EX_TOPMOST);
+        // Right under the window above the host; at the top of the ordinary windows when that
+        // one is always on top.
+        SetWindowPos(window, aboveHost && !aboveIsTopmost ? aboveHost : HWND_TOP, 0, 0, 0, 0,
+                     restackOnly);
+    } else if (!GetWindow(window, GW_HWNDPREV) && state.windowAbove != 0) {
+        SetWindowPos(window, topLevel, 0, 0, 0, 0, restackOnly);
+        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, restackOnly);
+    }
+    state.windowAbove
+        = std::int64_t(reinterpret_cast<std::intptr_t>(GetWindow(window, GW_HWNDPREV)));
+}
+
 } // namespace
+
+void keepOver(std::int64_t window, std::int64_t host, KeptOver &state)
+{
+    if (showsAdoptedWindows())
+        return;
+    const HWND keptWindow = toWindow(window);
+    const HWND hostWindow = toWindow(host);
+    const HWND topLevel = GetAncestor(hostWindow, GA_ROOT);
+    if (!IsWindow(keptWindow) || !topLevel || !IsWindowVisible(keptWindow))
+        return;
+    keepAboveTopLevel(keptWindow, topLevel, state);
+    clipToHost(keptWindow, hostWindow, topLevel);
+}
 
 bool adopt(std::int64_t child, std::int64_t host)
 {

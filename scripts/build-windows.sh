@@ -10,6 +10,7 @@
 #   LUMBO_CACHE_DIR        default ${XDG_CACHE_HOME:-~/.cache}/lumbo3
 #   LUMBO_WINDOWS_BUILD_DIR  default build-windows
 #   LUMBO_JOBS             parallel build jobs, default the number of processors
+#   SOURCE_DATE_EPOCH      the build date, in seconds since 1970; by default the last commit's
 #
 # Exit code 77 when the cross compiler, makensis or the kit is missing, so that callers can tell
 # "cannot build here" from a failed build.
@@ -70,9 +71,22 @@ if [ -f "$build/CMakeCache.txt" ] \
     echo "build-windows: $build was configured against another kit; configuring it afresh"
     rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
 fi
+# Two builds of one commit give the same bytes, wherever they are made and whenever: the build
+# date (__DATE__, the times rcc stores, the linker's time stamp) is the commit's, the linker
+# writes no time stamp into the program at all, and the compiler names the source and build
+# folders by fixed names. A fresh build, that is: an incremental one keeps the date its objects
+# were compiled with.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$project" log -1 --format=%ct 2>/dev/null) \
+        || SOURCE_DATE_EPOCH=$(stat -c %Y "$project/CMakeLists.txt")
+fi
+export SOURCE_DATE_EPOCH QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH
+pathFlags="-ffile-prefix-map=$project=/lumbo3 -ffile-prefix-map=$build=/lumbo3-build"
 cmake -S "$project" -B "$build" --no-warn-unused-cli \
     -DCMAKE_TOOLCHAIN_FILE="$project/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_PREFIX_PATH="$prefix" -DLUMBO_KIT_PREFIX:INTERNAL="$prefix" \
+    -DCMAKE_C_FLAGS="$pathFlags" -DCMAKE_CXX_FLAGS="$pathFlags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-Wl,--no-insert-timestamp" \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target Lumbo3 windows_installer --parallel "$jobs"
 

@@ -77,28 +77,53 @@ void TestMode::modeFromArguments()
     QCOMPARE(found.value_or(QStringLiteral("none")), handle);
 }
 
-// The handle's text, as the command line gave it, and the window it names (0 for none).
+// The handle's text, as the command line gave it, the window it names (0 for none) and why it
+// names none (empty for a well-formed handle).
 void TestMode::hostHandle_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint64>("window");
-    QTest::newRow("decimal") << QStringLiteral("123456") << qint64(123456);
-    QTest::newRow("white space around it") << QStringLiteral(" \t123456 ") << qint64(123456);
-    QTest::newRow("plus sign") << QStringLiteral("+123456") << qint64(123456);
-    QTest::newRow("a 64-bit handle") << QStringLiteral("4294967296") << qint64(4294967296);
-    QTest::newRow("hexadecimal is no number here") << QStringLiteral("0x1e240") << qint64(0);
-    QTest::newRow("text after the number") << QStringLiteral("123abc") << qint64(0);
-    QTest::newRow("a word") << QStringLiteral("abc") << qint64(0);
-    QTest::newRow("empty") << QString() << qint64(0);
+    QTest::addColumn<QString>("problem");
+    const QString notDecimal = QStringLiteral("is not a decimal number");
+    QTest::newRow("decimal") << QStringLiteral("123456") << qint64(123456) << QString();
+    QTest::newRow("white space around it")
+        << QStringLiteral(" \t123456 ") << qint64(123456) << QString();
+    QTest::newRow("plus sign") << QStringLiteral("+123456") << qint64(123456) << QString();
+    QTest::newRow("a 64-bit handle")
+        << QStringLiteral("4294967296") << qint64(4294967296) << QString();
+    QTest::newRow("the largest") << QStringLiteral("9223372036854775807")
+                                 << qint64(9223372036854775807) << QString();
+    QTest::newRow("beyond 64 bits") << QStringLiteral("9223372036854775808") << qint64(0)
+                                    << QStringLiteral("is too large for a window handle");
+    QTest::newRow("far beyond") << QStringLiteral("123456789012345678901234567890") << qint64(0)
+                                << QStringLiteral("is too large for a window handle");
+    QTest::newRow("negative") << QStringLiteral("-123456") << qint64(0)
+                              << QStringLiteral("is negative");
+    QTest::newRow("zero") << QStringLiteral("0") << qint64(0)
+                          << QStringLiteral("is 0, which names no window");
+    QTest::newRow("hexadecimal") << QStringLiteral("0x1e240") << qint64(0) << notDecimal;
+    QTest::newRow("text after the number") << QStringLiteral("12x") << qint64(0) << notDecimal;
+    QTest::newRow("a word") << QStringLiteral("abc") << qint64(0) << notDecimal;
+    QTest::newRow("a sign alone") << QStringLiteral("+") << qint64(0) << notDecimal;
+    QTest::newRow("two signs") << QStringLiteral("++1") << qint64(0) << notDecimal;
+    QTest::newRow("white space inside") << QStringLiteral("12 34") << qint64(0) << notDecimal;
+    // Digits of another script are digits to Unicode, but no host writes them.
+    QTest::newRow("Arabic-Indic digits")
+        << QStringLiteral("\u0661\u0662") << qint64(0) << notDecimal;
+    QTest::newRow("empty") << QString() << qint64(0) << QStringLiteral("is empty");
+    QTest::newRow("white space alone")
+        << QStringLiteral("  ") << qint64(0) << QStringLiteral("is empty");
 }
 
 void TestMode::hostHandle()
 {
     QFETCH(QString, text);
     QFETCH(qint64, window);
+    QFETCH(QString, problem);
     const HostHandle handle(text);
     QCOMPARE(handle.window(), window);
     QCOMPARE(handle.text(), text);
+    QCOMPARE(handle.problem(), problem);
 }
 
 QTEST_APPLESS_MAIN(TestMode)

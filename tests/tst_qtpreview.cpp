@@ -377,26 +377,37 @@ void TestQtPreview::refusesHandle_data()
     QTest::addColumn<bool>("waitsForHost"); // whether the program waits for the window first
 
     const QString noWindow = QStringLiteral("no host window has the handle");
+    const QString notDecimal = QStringLiteral("is not a decimal number");
     QTest::newRow("no handle") << QStringList{"/p"} << 2
                                << "needs the host window's handle after /p" << false;
-    QTest::newRow("empty") << QStringList{"/p", ""} << 1 << noWindow << true;
-    QTest::newRow("not a number") << QStringList{"/p", "preview"} << 1 << noWindow << true;
-    QTest::newRow("zero") << QStringList{"/p", "0"} << 1 << noWindow << true;
-    // Hex, as XScreenSaver writes ids, reads as 0: the wrapper script converts it.
-    QTest::newRow("hex") << QStringList{"/p", "0x" + QString::number(liveHost, 16)} << 1 << noWindow
-                         << true;
-    QTest::newRow("window gone") << QStringList{"/p", QString::number(goneHost)} << 1 << noWindow
+    // Malformed handles end at once: no host could ever have them.
+    QTest::newRow("empty") << QStringList{"/p", ""} << 2 << "handle \"\" is empty" << false;
+    QTest::newRow("not a number") << QStringList{"/p", "preview"} << 2
+                                  << "handle \"preview\" " + notDecimal << false;
+    QTest::newRow("text after the number")
+        << QStringList{"/p", "12x"} << 2 << "handle \"12x\" " + notDecimal << false;
+    QTest::newRow("zero") << QStringList{"/p", "0"} << 2 << "is 0, which names no window" << false;
+    QTest::newRow("negative") << QStringList{"/p", "-" + QString::number(liveHost)} << 2
+                              << "is negative" << false;
+    QTest::newRow("beyond 64 bits") << QStringList{"/p", "98765432109876543210"} << 2
+                                    << "is too large for a window handle" << false;
+    // Hex, as XScreenSaver writes ids, is not taken: the wrapper script converts it.
+    QTest::newRow("hex") << QStringList{"/p", "0x" + QString::number(liveHost, 16)} << 2
+                         << notDecimal << false;
+    // A well-formed handle may name a window that the host is still making: a short wait.
+    QTest::newRow("window gone") << QStringList{"/p", QString::number(goneHost)} << 2 << noWindow
                                  << true;
     // X ids are 32-bit: the low bits of this value name a live window, which must not be taken.
     QTest::newRow("beyond 32 bits")
-        << QStringList{"/p", QString::number((qint64(1) << 32) + liveHost)} << 1 << noWindow
+        << QStringList{"/p", QString::number((qint64(1) << 32) + liveHost)} << 2 << noWindow
         << true;
     // What the messages repeat comes from outside: shown escaped, on one line.
     QTest::newRow("no handle, mode argument with control characters")
         << QStringList{"/p\x1b[2J\n"} << 2 << "after /p\\e[2J\\n"
         << false;
-    QTest::newRow("handle with control characters") << QStringList{"/p", "12\n\x1b[31mred\r"} << 1
-                                                    << noWindow + " \"12\\n\\e[31mred\\r\"" << true;
+    QTest::newRow("handle with control characters")
+        << QStringList{"/p", "12\n\x1b[31mred\r"} << 2
+        << "handle \"12\\n\\e[31mred\\r\" " + notDecimal << false;
     // The host exists but cannot take the preview as its child.
     QTest::newRow("host refuses the window")
         << QStringList{"/p", QString::number(inputOnlyHost)} << 1

@@ -167,6 +167,97 @@ std::int64_t checkHost(const HostCase &host)
 
 } // namespace
 
+// A window laid over a host under wine: where keepOver puts it among the windows, and what of it
+// shows (its window region), with nothing over the host, with another window over its right
+// half, and with a host that reaches past the client area of the page that holds it.
+struct OverCase
+{
+    const char *name;
+    bool covered; // another top-level window lies over the host's right half
+    bool pastPage; // the host reaches past its page's client area, to the right and below
+};
+
+RECT clientOnScreen(HWND window)
+{
+    RECT area{};
+    GetClientRect(window, &area);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT *>(&area), 2);
+    return area;
+}
+
+std::string rectText(const RECT &rect)
+{
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + " to "
+        + std::to_string(rect.right) + "," + std::to_string(rect.bottom);
+}
+
+void checkKeptOver(const OverCase &test)
+{
+    std::printf("-- kept over the host: %s\n", test.name);
+    // Made first, so that it starts below the page, which keepOver must mend.
+    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, windowClass, L"kept",
+                                  WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    HWND page = createWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 300, 220);
+    HWND host = CreateWindowExW(0, windowClass, L"host", WS_CHILD | WS_VISIBLE,
+                                test.pastPage ? 180 : 20, test.pastPage ? 110 : 20, 200, 150, page,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+    const RECT client = clientOnScreen(host);
+    SetWindowPos(window, nullptr, client.left, client.top, client.right - client.left,
+                 client.bottom - client.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND cover = nullptr;
+    if (test.covered) {
+        const int middle = (client.left + client.right) / 2;
+        cover = CreateWindowExW(WS_EX_NOACTIVATE, windowClass, L"cover", WS_POPUP | WS_VISIBLE,
+                                middle, client.top - 10, client.right - middle + 10,
+                                client.bottom - client.top + 20, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+        SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    pumpMessages();
+    check(HostWindow::setOwner(handleOf(window), handleOf(host)), "the page owns the window");
+    HostWindow::KeptOver kept;
+    HostWindow::keepOver(handleOf(window), handleOf(host), kept);
+    pumpMessages();
+
+    check(GetWindow(page, GW_HWNDPREV) == window,
+          "the window lies right above the page in the stacking order");
+    if (cover)
+        check(GetWindow(window, GW_HWNDPREV) == cover, "and right below the covering window");
+
+    // What must show, in the window's own coordinates.
+    RECT wanted = client;
+    const RECT pageArea = clientOnScreen(page);
+    IntersectRect(&wanted, &wanted, &pageArea);
+    if (cover) {
+        RECT coverRect{};
+        GetWindowRect(cover, &coverRect);
+        wanted.right = coverRect.left;
+    }
+    OffsetRect(&wanted, -client.left, -client.top);
+    RECT box{};
+    const int kind = GetWindowRgnBox(window, &box);
+    if (!test.covered && !test.pastPage) {
+        check(kind == ERROR, "the window shows all of itself: no region");
+    } else {
+        check(kind == SIMPLEREGION && EqualRect(&box, &wanted),
+              "the window shows " + (kind == ERROR ? std::string("all of itself") : rectText(box))
+                  + ", what shows of the host: " + rectText(wanted));
+    }
+    // Nothing changed: asked again, it leaves all as it is.
+    HostWindow::keepOver(handleOf(window), handleOf(host), kept);
+    RECT again{};
+    check(GetWindowRgnBox(window, &again) == kind && EqualRect(&again, &box)
+              && GetWindow(page, GW_HWNDPREV) == window,
+          "asked again, the window stays as it was");
+
+    if (cover)
+        DestroyWindow(cover);
+    DestroyWindow(window);
+    DestroyWindow(page);
+    pumpMessages();
+}
+
 int main()
 {
     WNDCLASSW windowClassInfo{};
@@ -191,6 +282,14 @@ int main()
     check(HostWindow::showsAdoptedWindows() != underWine,
           std::string("showsAdoptedWindows() is ")
               + (underWine ? "false under wine" : "true on Windows"));
+
+    if (underWine) {
+        for (const OverCase &test :
+             {OverCase{"nothing over it", false, false},
+              OverCase{"another window over its right half", true, false},
+              OverCase{"reaching past its page", false, true}, OverCase{"both", true, true}})
+            checkKeptOver(test);
+    }
 
     std::printf("-- handles that name no window\n");
     check(!HostWindow::exists(0), "exists(0) is false");

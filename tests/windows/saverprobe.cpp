@@ -1,22 +1,31 @@
 // The Win32 side of the checks of the real Lumbo3.scr under wine: what only a Windows program can
 // see. Cross-built with mingw-w64; tst_winsaver runs it in the same wine prefix as the saver.
 //
-//   saverprobe preview page|captioned PROGRAM [/p|/p:]
+//   saverprobe preview page|captioned|clipped PROGRAM [/p|/p:]
 //       Plays the screen-saver host: makes a host window, starts "PROGRAM /p <its handle>" (or
 //       "PROGRAM /p:<its handle>", the form with a colon), checks that the saver's window
 //       becomes a child of the host's client area at exactly its size (under wine, which shows
 //       no window adopted into another program's: a window of its own over that area, owned by
 //       the window that holds the host) and that no other top-level window of the saver shows,
-//       and that the animation shows there on the screen. It then resizes the host larger and
+//       and that the animation shows there on the screen. It then covers the host with a window
+//       of its own, raises the host, lowers it, covers and uncovers it (stackingChanges), and
+//       checks each time that the animation shows where the host shows and nothing of the saver
+//       elsewhere; it resizes the host larger and
 //       smaller and moves the window that holds it, and checks each time that the saver's
 //       window follows and the animation shows (under wine also that it hides while that window
 //       is minimised and comes back over it); then destroys the host and checks that the
-//       saver ends with 0 soon after. Prints every check; the exit code is the number of failed
-//       checks.
+//       saver ends with 0 within 300 ms. Prints every check; the exit code is the number of
+//       failed checks. "clipped" is a preview area that reaches past its page's client area:
+//       nothing of the saver may show beyond it.
 //   saverprobe previewfigures PROGRAM SECONDS
 //       The same with the settings page's host, and before the resizes prints how many times a
 //       second the picture in the host changed on the screen over SECONDS, a figure and no
 //       check (tools/wine-preview-figures.sh).
+//   saverprobe raisefigures PROGRAM ROUNDS
+//       With the settings page's host: ROUNDS times covers the whole page with another window,
+//       then activates the page as a click does, and prints how many milliseconds after that
+//       the animation showed in the host again; then destroys the host and prints how soon the
+//       saver ended. Figures, no checks (tools/wine-host-figures.sh).
 //   saverprobe refused PROGRAM
 //       The same with a host that exists but that the system will not let the saver's window
 //       into: a window on another desktop (SetParent fails with access denied, as on Windows).
@@ -47,6 +56,12 @@
 //       shows), and kept for SECONDS. Checks that the saver's windows are topmost; what
 //       shows on the screen is for the test to see, as wine's own order of windows need not be
 //       the X server's.
+//   saverprobe registered QuietUninstallString|UninstallString
+//       Runs the command line that Lumbo3's uninstall entry registers under that name, exactly
+//       as Add/Remove Programs or a deployment tool runs it, waits for it and ends with its exit
+//       code; 1 when there is no such entry.
+//   saverprobe running
+//       Exit code 0 when a process of Lumbo3.scr runs, else 1.
 //   saverprobe hold FILE
 //       Opens FILE as a program that reads it does, letting others read it but not delete it,
 //       says "holding" on standard output and keeps it open until it is ended.
@@ -56,6 +71,8 @@
 // The power-setting GUIDs are defined here, not only declared.
 #include <initguid.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -163,6 +180,12 @@ bool registerWindowClass()
     info.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     info.hCursor = LoadCursor(nullptr, IDC_ARROW);
     info.lpszClassName = windowClass;
+    if (!RegisterClassW(&info))
+        return false;
+    // Another program's window that covers the host, in a colour of its own (magenta).
+    static HBRUSH coverBrush = CreateSolidBrush(RGB(255, 0, 255));
+    info.hbrBackground = coverBrush;
+    info.lpszClassName = L"LumboSaverProbeCover";
     return RegisterClassW(&info) != 0;
 }
 
@@ -181,11 +204,10 @@ RECT clientOnScreen(HWND window)
     return rect;
 }
 
-// What the screen shows of the host's client area, read back from the screen as the user sees it:
-// one 0x00RRGGBB value a pixel, row by row; empty when it cannot be read.
-std::vector<std::uint32_t> hostPixels(HWND host)
+// What the screen shows in `area`, read back from the screen as the user sees it: one 0x00RRGGBB
+// value a pixel, row by row; empty when it cannot be read.
+std::vector<std::uint32_t> screenPixels(const RECT &area)
 {
-    const RECT area = clientOnScreen(host);
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
     std::vector<std::uint32_t> pixels;
@@ -216,6 +238,12 @@ std::vector<std::uint32_t> hostPixels(HWND host)
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
     return pixels;
+}
+
+// What the screen shows of the host's client area.
+std::vector<std::uint32_t> hostPixels(HWND host)
+{
+    return screenPixels(clientOnScreen(host));
 }
 
 // How many times a second the picture in the host changes, looked at every few milliseconds for
@@ -353,6 +381,205 @@ void followMinimised(const std::string &kind, HWND host, HWND saverWindow, HANDL
         checkPicture(kind + " restored", host, process);
 }
 
+// Whether `window` is above `below` in the system's stacking order.
+bool isAbove(HWND window, HWND below)
+{
+    for (HWND above = GetWindow(below, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+        if (above == window)
+            return true;
+    }
+    return false;
+}
+
+// The host's colour, 0x00RRGGBB as the screen reads.
+std::uint32_t hostColour()
+{
+    const COLORREF colour = GetSysColor(COLOR_WINDOW); // 0x00BBGGRR
+    return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+}
+
+// What a part of the screen shows, from two looks 300 ms apart.
+struct Look
+{
+    std::size_t total = 0;
+    std::size_t notHost = 0; // pixels not of the host's colour
+    bool moving = false;
+    bool oneColour = false;
+};
+
+// False when the saver ended meanwhile.
+bool lookAt(const RECT &area, HANDLE process, Look &look)
+{
+    const std::vector<std::uint32_t> first = screenPixels(area);
+    if (pumpUntil(300, process))
+        return false;
+    const std::vector<std::uint32_t> second = screenPixels(area);
+    look.total = second.size();
+    look.notHost = 0;
+    for (std::uint32_t pixel : second)
+        look.notHost += pixel != hostColour();
+    look.moving = first != second;
+    look.oneColour = !second.empty();
+    for (std::uint32_t pixel : second)
+        look.oneColour = look.oneColour && pixel == second.front();
+    return true;
+}
+
+// Whatever shows beyond the window that holds the host (its frame, the desktop) stands still.
+bool standsStill(const Look &look)
+{
+    return look.total > 0 && !look.moving;
+}
+
+bool showsAnimation(const Look &look)
+{
+    return look.total > 0 && look.notHost * 10 >= look.total * 9 && look.moving;
+}
+
+// Nothing of the saver: one colour standing still (the covering window's, or the host's where
+// the X server keeps the host above the covering window that the system put over it).
+bool showsNoSaver(const Look &look)
+{
+    return look.total > 0 && look.oneColour && !look.moving;
+}
+
+// What the user sees of the host shows the animation, and nothing of the saver shows anywhere
+// else in `around` (a part of the screen that holds the host's client area): under `cover` where
+// it is above the host's top-level window, and outside what the windows holding the host leave
+// of it. Looked at until so, for 20 s at most.
+void checkShowsHost(const std::string &what, HWND host, HWND cover, HANDLE process)
+{
+    const RECT client = clientOnScreen(host);
+    RECT visible = client;
+    for (HWND holder = GetAncestor(host, GA_PARENT); holder && holder != GetDesktopWindow();
+         holder = GetAncestor(holder, GA_PARENT)) {
+        const RECT holderArea = clientOnScreen(holder);
+        IntersectRect(&visible, &visible, &holderArea);
+    }
+    RECT covered{};
+    const bool coveredNow
+        = cover && IsWindowVisible(cover) && isAbove(cover, GetAncestor(host, GA_ROOT)) && [&] {
+              RECT coverRect{};
+              GetWindowRect(cover, &coverRect);
+              return IntersectRect(&covered, &visible, &coverRect) != FALSE;
+          }();
+    // The parts that must show the animation (the visible area left of the cover) and those that
+    // must not (the covered part; the host's area outside its holder, right of and below it).
+    RECT shown = visible;
+    if (coveredNow)
+        shown.right = covered.left;
+    RECT spillRight{visible.right, client.top, client.right, client.bottom};
+    RECT spillBelow{client.left, visible.bottom, visible.right, client.bottom};
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    Look shownLook, coveredLook, rightLook, belowLook;
+    bool passed = false;
+    do {
+        if (!lookAt(shown, process, shownLook))
+            break;
+        if (coveredNow && !lookAt(covered, process, coveredLook))
+            break;
+        if (!IsRectEmpty(&spillRight) && !lookAt(spillRight, process, rightLook))
+            break;
+        if (!IsRectEmpty(&spillBelow) && !lookAt(spillBelow, process, belowLook))
+            break;
+        passed = showsAnimation(shownLook) && (!coveredNow || showsNoSaver(coveredLook))
+            && (IsRectEmpty(&spillRight) || standsStill(rightLook))
+            && (IsRectEmpty(&spillBelow) || standsStill(belowLook));
+    } while (!passed && GetTickCount64() < deadline);
+    std::string seen = "the animation "
+        + std::string(showsAnimation(shownLook) ? "shows" : "does not show")
+        + " where the host shows (" + std::to_string(shownLook.notHost) + " of "
+        + std::to_string(shownLook.total) + " pixels not the host's colour, "
+        + (shownLook.moving ? "moving)" : "standing still)");
+    if (coveredNow)
+        seen += std::string(", the covered part ")
+            + (showsNoSaver(coveredLook) ? "shows nothing of the saver" : "shows the saver");
+    if (!IsRectEmpty(&spillRight) || !IsRectEmpty(&spillBelow))
+        seen += std::string(", beyond the window that holds the host ")
+            + ((IsRectEmpty(&spillRight) || standsStill(rightLook))
+                       && (IsRectEmpty(&spillBelow) || standsStill(belowLook))
+                   ? "nothing of the saver"
+                   : "the saver spills over");
+    check(passed, what + ": " + seen);
+}
+
+// A window of another program's that covers the right half of the host and more: brushed in
+// a colour of its own, never activated.
+HWND makeCover(HWND host)
+{
+    const RECT client = clientOnScreen(host);
+    HWND cover = CreateWindowExW(WS_EX_NOACTIVATE, L"LumboSaverProbeCover", L"cover", WS_POPUP,
+                                 (client.left + client.right) / 2, client.top - 10,
+                                 client.right - client.left, client.bottom - client.top + 20,
+                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    return cover;
+}
+
+// The changes of the host's place that the saver's window must follow, each as a user makes it,
+// in this order, and what the screen must show after each.
+struct StackingChange
+{
+    const char *name;
+    void (*apply)(HWND topLevel, HWND cover);
+};
+
+const StackingChange stackingChanges[] = {
+    {"covered by another window",
+     [](HWND, HWND cover) {
+         SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0,
+                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+     }},
+    // As an X window manager raises it, which wine then follows: the host's window alone, not
+    // the windows it owns.
+    {"raised above it",
+     [](HWND topLevel, HWND) {
+         SetWindowPos(topLevel, HWND_TOP, 0, 0, 0, 0,
+                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+     }},
+    {"covered once more",
+     [](HWND, HWND cover) {
+         SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+     }},
+    // As a click on it activates it.
+    {"activated",
+     [](HWND topLevel, HWND) {
+         SetWindowPos(topLevel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+         SetForegroundWindow(topLevel);
+     }},
+    {"lowered below it",
+     [](HWND topLevel, HWND cover) {
+         SetWindowPos(topLevel, cover, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+     }},
+    {"covered again",
+     [](HWND, HWND cover) {
+         SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+     }},
+    {"uncovered", [](HWND, HWND cover) { ShowWindow(cover, SW_HIDE); }},
+    {"raised with nothing over it",
+     [](HWND topLevel, HWND) {
+         SetWindowPos(topLevel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+     }},
+};
+
+// Each change of the table, then the check of what the screen shows.
+void followStacking(const std::string &kind, HWND host, HANDLE process)
+{
+    const HWND topLevel = GetAncestor(host, GA_ROOT);
+    const HWND cover = makeCover(host);
+    check(cover != nullptr, kind + ": a covering window made");
+    if (!cover)
+        return;
+    for (const StackingChange &change : stackingChanges) {
+        change.apply(topLevel, cover);
+        checkShowsHost(kind + ": " + change.name, host, cover, process);
+    }
+    DestroyWindow(cover);
+}
+
+// How soon the saver must end once its host is gone: it looks at the host ten times a second,
+// and ends within 140 ms here; a slower look at the host shows.
+constexpr ULONGLONG hostGoneBoundMs = 300;
+
 int runPreview(const std::string &kind, const char *program, const std::string &form,
                int figureSeconds)
 {
@@ -370,6 +597,11 @@ int runPreview(const std::string &kind, const char *program, const std::string &
         host = createWindow(WS_CHILD | WS_VISIBLE, page, 24, 18, 152, 112);
     } else if (kind == "captioned") {
         host = createWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 60, 40, 360, 250);
+    } else if (kind == "clipped") {
+        // A preview area larger than what its page shows of it: it reaches past the page's
+        // client area to the right and below.
+        page = createWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 60, 40, 300, 220);
+        host = createWindow(WS_CHILD | WS_VISIBLE, page, 180, 110, 240, 180);
     } else {
         std::printf("FAIL: unknown host kind %s\n", kind.c_str());
         return 1;
@@ -462,17 +694,22 @@ int runPreview(const std::string &kind, const char *program, const std::string &
         check(EqualRect(&placed, &expected),
               kind + ": the window covers " + rectText(placed) + " on the screen, the host's "
                   + "client area " + rectText(expected));
-        checkPicture(kind, host, process.hProcess);
+        if (kind == "clipped")
+            checkShowsHost(kind, host, nullptr, process.hProcess);
+        else
+            checkPicture(kind, host, process.hProcess);
     }
     if (saverWindow && figureSeconds > 0)
         printFrameRate(kind, host, process.hProcess, figureSeconds);
+    if (saverWindow && kind != "clipped")
+        followStacking(kind, host, process.hProcess);
     // Larger and smaller, as settings pages resize their preview windows, and moved.
-    if (saverWindow) {
+    if (saverWindow && kind != "clipped") {
         followResize(kind, host, saverWindow, 400, 300, process.hProcess);
         followResize(kind, host, saverWindow, 200, 150, process.hProcess);
         followMove(kind, host, saverWindow, process.hProcess);
     }
-    if (saverWindow && !inside)
+    if (saverWindow && !inside && kind != "clipped")
         followMinimised(kind, host, saverWindow, process.hProcess);
     check(topLevelsSeen.empty(), kind + ": no other top-level window of the saver showed");
     const bool ranOn = WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT;
@@ -486,9 +723,10 @@ int runPreview(const std::string &kind, const char *program, const std::string &
     DWORD exitCode = STILL_ACTIVE;
     GetExitCodeProcess(process.hProcess, &exitCode);
     if (ranOn) {
-        check(ended && took <= 1500,
+        check(ended && took <= hostGoneBoundMs,
               kind + ": the saver ended " + std::to_string(took)
-                  + " ms after the host was destroyed (at most 1500 ms)");
+                  + " ms after the host was destroyed (at most " + std::to_string(hostGoneBoundMs)
+                  + " ms)");
         check(exitCode == 0, kind + ": exit code " + std::to_string(exitCode));
     }
     if (!ended)
@@ -872,6 +1110,124 @@ int runOnTop(const std::string &when, int seconds)
     return checksSummary();
 }
 
+// Whether the host's area shows the animation: nearly every pixel neither the host's colour nor
+// the covering window's.
+bool animationShows(HWND host)
+{
+    const std::vector<std::uint32_t> pixels = hostPixels(host);
+    std::size_t other = 0;
+    for (std::uint32_t pixel : pixels)
+        other += pixel != hostColour() && pixel != 0xff00ff;
+    return !pixels.empty() && other * 10 >= pixels.size() * 9;
+}
+
+int runRaiseFigures(const char *program, int rounds)
+{
+    if (!registerWindowClass())
+        return 1;
+    HWND page = createWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 60, 40, 560, 420);
+    HWND host = createWindow(WS_CHILD | WS_VISIBLE, page, 24, 18, 152, 112);
+    pumpUntil(200);
+    PROCESS_INFORMATION process{};
+    std::string failure;
+    if (!page || !host || !startWithHandle(program, "/p", host, process, failure)) {
+        std::printf("cannot start: %s\n", failure.c_str());
+        return 1;
+    }
+    CloseHandle(process.hThread);
+    const ULONGLONG startDeadline = GetTickCount64() + 60000;
+    while (!animationShows(host) && GetTickCount64() < startDeadline)
+        if (pumpUntil(50, process.hProcess))
+            break;
+    RECT pageRect{};
+    GetWindowRect(page, &pageRect);
+    HWND cover = CreateWindowExW(
+        WS_EX_NOACTIVATE, L"LumboSaverProbeCover", L"cover", WS_POPUP, pageRect.left - 10,
+        pageRect.top - 10, pageRect.right - pageRect.left + 20, pageRect.bottom - pageRect.top + 20,
+        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    for (int round = 1; round <= rounds && cover; ++round) {
+        SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        pumpUntil(1000, process.hProcess);
+        const ULONGLONG raised = GetTickCount64();
+        SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetForegroundWindow(page);
+        bool shown = false;
+        while (!(shown = animationShows(host)) && GetTickCount64() < raised + 10000)
+            if (pumpUntil(5, process.hProcess))
+                break;
+        if (shown)
+            std::printf("-- raise %d: the animation showed in the host %llu ms after the page "
+                        "was activated\n",
+                        round, GetTickCount64() - raised);
+        else
+            std::printf("-- raise %d: the animation did not show within 10 s\n", round);
+    }
+    if (cover)
+        DestroyWindow(cover);
+    DestroyWindow(host);
+    const ULONGLONG destroyed = GetTickCount64();
+    const bool ended = pumpUntil(10000, process.hProcess);
+    if (ended)
+        std::printf("-- host closed: the saver ended %llu ms after the host was destroyed\n",
+                    GetTickCount64() - destroyed);
+    else
+        TerminateProcess(process.hProcess, 99);
+    CloseHandle(process.hProcess);
+    DestroyWindow(page);
+    return ended ? 0 : 1;
+}
+
+int runRegistered(const char *name)
+{
+    const std::wstring valueName(name, name + std::strlen(name));
+    wchar_t command[4096] = {};
+    DWORD size = sizeof command - sizeof(wchar_t);
+    const LSTATUS read = RegGetValueW(
+        HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lumbo3",
+        valueName.c_str(), RRF_RT_REG_SZ | RRF_SUBKEY_WOW6464KEY, nullptr, command, &size);
+    if (read != ERROR_SUCCESS) {
+        std::printf("no %s registered (error %ld)\n", name, long(read));
+        return 1;
+    }
+    std::printf("running %ls\n", command);
+    std::fflush(stdout);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        std::printf("cannot start it (error %lu)\n", GetLastError());
+        return 1;
+    }
+    CloseHandle(process.hThread);
+    DWORD exitCode = 1;
+    if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) {
+        std::printf("it did not end within 120 s\n");
+        TerminateProcess(process.hProcess, 1);
+    } else {
+        GetExitCodeProcess(process.hProcess, &exitCode);
+    }
+    CloseHandle(process.hProcess);
+    std::printf("exit code %lu\n", exitCode);
+    return int(exitCode);
+}
+
+int saverRunning()
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 1;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    bool found = false;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !found;
+         more = Process32NextW(snapshot, &entry))
+        found = _wcsicmp(entry.szExeFile, L"Lumbo3.scr") == 0;
+    CloseHandle(snapshot);
+    return found ? 0 : 1;
+}
+
 int main(int argc, char *argv[])
 {
     const std::string command = argc > 1 ? argv[1] : "";
@@ -891,13 +1247,21 @@ int main(int argc, char *argv[])
         return makeSystemMoves(std::atoi(argv[2]));
     if (command == "shown" && argc == 2)
         return saverShown();
+    if (command == "raisefigures" && argc == 4)
+        return runRaiseFigures(argv[2], std::atoi(argv[3]));
+    if (command == "registered" && argc == 3)
+        return runRegistered(argv[2]);
+    if (command == "running" && argc == 2)
+        return saverRunning();
     if (command == "hold" && argc == 3)
         return holdFile(argv[2]);
     if (command == "ontop" && argc == 4)
         return runOnTop(argv[2], std::atoi(argv[3]));
-    std::printf("usage: saverprobe preview page|captioned PROGRAM [/p|/p:] | previewfigures "
-                "PROGRAM SECONDS | refused PROGRAM | "
-                "settings PROGRAM | display off|dimmed|on | clipboard FILE.bmp | shown | "
-                "hold FILE | systemmoves ROUNDS | ontop before|after SECONDS\n");
+    std::printf(
+        "usage: saverprobe preview page|captioned|clipped PROGRAM [/p|/p:] | previewfigures "
+        "PROGRAM SECONDS | raisefigures PROGRAM ROUNDS | refused PROGRAM | "
+        "settings PROGRAM | display off|dimmed|on | clipboard FILE.bmp | shown | "
+        "registered NAME | running | hold FILE | systemmoves ROUNDS | ontop before|after "
+        "SECONDS\n");
     return 100;
 }

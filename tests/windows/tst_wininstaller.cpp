@@ -26,14 +26,28 @@ const QString installedSaver = QStringLiteral("C:\\windows\\system32\\Lumbo3.scr
 
 const QString installFolder = QStringLiteral("C:\\Program Files\\Lumbo3");
 
-// The uninstaller hands its work to a copy of itself and returns at once: its results are
-// waited for, within this bound.
-constexpr int uninstallTimeoutMs = 60000;
+// The uninstaller's own file, which a copy of it removes once it has ended, and its folder go
+// within this bound after the uninstall command returned.
+constexpr int uninstallerGoneMs = 20000;
 // A start of the saver under wine on a busy machine takes seconds, and its first window more.
 constexpr int showTimeoutMs = 90000;
 constexpr int endTimeoutMs = 15000;
 // Windows' "success, restart required": the uninstall is completed by the next start.
 constexpr int restartRequired = 3010;
+
+// Whether the Linux process has ended (a zombie that nobody has reaped yet included): the wine
+// process of a Windows program is the one that was started, and its windows leave the X server
+// when it ends.
+bool processEnded(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return true;
+    // "PID (NAME) STATE ...": the name may hold anything, the state follows its last ')'.
+    const QByteArray fields = stat.readAll();
+    const int nameEnd = fields.lastIndexOf(')');
+    return nameEnd < 0 || fields.mid(nameEnd + 2, 1) == "Z";
+}
 
 } // namespace
 
@@ -47,6 +61,8 @@ private slots:
     void installAndUninstall();
     void runOverFileInUse_data();
     void runOverFileInUse();
+    void ownResources_data();
+    void ownResources();
     void cleanup();
 
 private:
@@ -55,6 +71,9 @@ private:
     void setRegistryValue(const QString &key, const QString &name, const QString &data);
 
     bool probe(const QStringList &arguments);
+    // Runs the uninstall command registered under `name` as Add/Remove Programs does, through
+    // saverprobe; its exit code, as wine hands it on (the low byte).
+    int runRegistered(const QString &name);
     void install();
     // Runs the installed file as the saver, or holds it open from another program, until it
     // shows or is held.
@@ -123,6 +142,18 @@ bool TestWinInstaller::probe(const QStringList &arguments)
     return wine.runWindows(probeProgram, arguments, &exitCode, &output, &error) && exitCode == 0;
 }
 
+int TestWinInstaller::runRegistered(const QString &name)
+{
+    int exitCode = -1;
+    QByteArray output;
+    QString error;
+    if (!wine.runWindows(probeProgram, {QStringLiteral("registered"), name}, &exitCode, &output,
+                         &error))
+        qWarning("%s", qPrintable(error));
+    std::fputs(output.constData(), stdout);
+    return exitCode;
+}
+
 void TestWinInstaller::install()
 {
     int exitCode = -1;
@@ -163,37 +194,34 @@ void TestWinInstaller::installAndUninstall()
              QStringLiteral(LUMBO_VERSION));
     QCOMPARE(registryValue(uninstallKey, QStringLiteral("DisplayIcon")),
              installedSaver + QStringLiteral(",0"));
-    const QString uninstallString = registryValue(uninstallKey, QStringLiteral("UninstallString"));
-    QVERIFY2(uninstallString.startsWith(QLatin1Char('"'))
-                 && uninstallString.endsWith(QStringLiteral("uninstall.exe\"")),
-             qPrintable(uninstallString));
+    // Run in place, as Add/Remove Programs and the deployment tools wait for them.
+    const QString inPlace = QStringLiteral(" _?=") + installFolder;
+    QCOMPARE(registryValue(uninstallKey, QStringLiteral("UninstallString")),
+             QLatin1Char('"') + installFolder + QStringLiteral("\\uninstall.exe\"") + inPlace);
+    QCOMPARE(registryValue(uninstallKey, QStringLiteral("QuietUninstallString")),
+             QLatin1Char('"') + installFolder + QStringLiteral("\\uninstall.exe\" /S") + inPlace);
     QCOMPARE(registryValue(desktopKey, QStringLiteral("SCRNSAVE.EXE")), installedSaver);
     QCOMPARE(registryValue(desktopKey, QStringLiteral("ScreenSaveActive")), QStringLiteral("1"));
 
     if (!saverChosenSince.isEmpty())
         setRegistryValue(desktopKey, QStringLiteral("SCRNSAVE.EXE"), saverChosenSince);
 
-    const QString uninstaller = uninstallString.mid(1, uninstallString.size() - 2);
-    int exitCode = -1;
-    QByteArray output;
-    QString error;
-    QVERIFY2(wine.runWindows(uninstaller, {QStringLiteral("/S")}, &exitCode, &output, &error),
-             qPrintable(error));
-    QCOMPARE(exitCode, 0);
-    QDeadlineTimer deadline(uninstallTimeoutMs);
-    while (!deadline.hasExpired()
-           && (QFileInfo::exists(installedFile)
-               || !registryValue(uninstallKey, QStringLiteral("DisplayName")).isNull()))
-        QTest::qWait(500);
+    // All done once the registered command returns: no copy of it goes on working.
+    QCOMPARE(runRegistered(QStringLiteral("QuietUninstallString")), 0);
     QVERIFY2(!QFileInfo::exists(installedFile), "Lumbo3.scr is still in the system folder");
     QVERIFY2(registryValue(uninstallKey, QStringLiteral("UninstallString")).isNull(),
              "the uninstall entry is still there");
-    // The uninstaller's copy of itself goes last, with its folder.
+    // The uninstaller's own file goes a moment after it ended, with its folder.
     const QString uninstallerFolder
         = QDir(wine.systemFolder()).filePath(QStringLiteral("../../Program Files/Lumbo3"));
+    QDeadlineTimer deadline(uninstallerGoneMs);
     while (!deadline.hasExpired() && QFileInfo::exists(uninstallerFolder))
-        QTest::qWait(500);
-    QVERIFY2(!QFileInfo::exists(uninstallerFolder), "the uninstaller's folder is still there");
+        QTest::qWait(100);
+    QVERIFY2(!QFileInfo::exists(uninstallerFolder),
+             qPrintable(QStringLiteral("the uninstaller's folder is still there, with: ")
+                        + QDir(uninstallerFolder)
+                              .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                              .join(QLatin1Char(' '))));
 
     if (saverChosenSince.isEmpty()) {
         QVERIFY(registryValue(desktopKey, QStringLiteral("SCRNSAVE.EXE")).isNull());
@@ -257,18 +285,16 @@ void TestWinInstaller::runOverFileInUse()
         QVERIFY2(wine.runWindows(installer, {QStringLiteral("/S")}, &exitCode, &output, &error),
                  qPrintable(error));
     } else {
-        // In place (_?=), so that it has ended when wine returns, with its own exit code, rather
-        // than a copy of it that it hands over to. NSIS takes _?= only unquoted, as the rest of
-        // the command line, and wine quotes an argument with a space: the folder goes in at its
-        // spaces.
-        QVERIFY2(
-            wine.runWindows(installFolder + QStringLiteral("\\uninstall.exe"),
-                            QStringList(QStringLiteral("/S"))
-                                + (QStringLiteral("_?=") + installFolder).split(QLatin1Char(' ')),
-                            &exitCode, &output, &error),
-            qPrintable(error));
+        // The quiet command that the uninstall entry registers, as deployment tools run it.
+        exitCode = runRegistered(QStringLiteral("QuietUninstallString"));
         QVERIFY2(registryValue(uninstallKey, QStringLiteral("DisplayName")).isNull(),
                  "the uninstall entry is still there");
+    }
+    // By the time either returns, the saver it ended is gone: no process of it, no window.
+    if (saverRuns) {
+        QVERIFY2(processEnded(holder.processId()), "returned while the old saver still runs");
+        QVERIFY2(!probe({QStringLiteral("running")}), "the old saver still runs");
+        QVERIFY2(!probe({QStringLiteral("shown")}), "a window of the old saver still shows");
     }
     if (saverRuns) {
         QCOMPARE(exitCode, 0);
@@ -290,6 +316,89 @@ void TestWinInstaller::runOverFileInUse()
     QVERIFY2(done(),
              upgrade ? "the old version is still in place after a restart"
                      : "Lumbo3.scr is still there after a restart");
+}
+
+// What a tool prints, or a null array when it fails.
+QByteArray toolOutput(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return QByteArray();
+    return process.readAllStandardOutput();
+}
+
+// The images of an .ico file, each as it is stored.
+QList<QByteArray> iconImages(const QByteArray &ico)
+{
+    QList<QByteArray> images;
+    const auto number = [&](int at, int size) {
+        quint32 value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = (value << 8) | quint8(ico.at(at + i));
+        return value;
+    };
+    const int count = ico.size() >= 6 ? int(number(4, 2)) : 0;
+    for (int i = 0; i < count && 6 + 16 * (i + 1) <= ico.size(); ++i) {
+        const quint32 size = number(6 + 16 * i + 8, 4);
+        const quint32 offset = number(6 + 16 * i + 12, 4);
+        images.append(ico.mid(int(offset), int(size)));
+    }
+    return images;
+}
+
+void TestWinInstaller::ownResources_data()
+{
+    QTest::addColumn<bool>("uninstaller"); // else the installer itself
+    QTest::newRow("the installer") << false;
+    QTest::newRow("the uninstaller it writes") << true;
+}
+
+// Both carry the program's own icon (its images, not NSIS's) and a version block that names
+// Lumbo3 and its version, as Explorer shows them.
+void TestWinInstaller::ownResources()
+{
+    QFETCH(bool, uninstaller);
+    if (QStandardPaths::findExecutable(QStringLiteral("wrestool")).isEmpty())
+        QSKIP("wrestool (icoutils) is not installed");
+    QString file = installer;
+    if (uninstaller) {
+        install();
+        if (QTest::currentTestFailed())
+            return;
+        file = QDir(wine.systemFolder())
+                   .filePath(QStringLiteral("../../Program Files/Lumbo3/uninstall.exe"));
+    }
+    QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
+
+    const QByteArray script
+        = toolOutput(QStringLiteral("x86_64-w64-mingw32-windres"),
+                     {QStringLiteral("-i"), file, QStringLiteral("-J"), QStringLiteral("coff"),
+                      QStringLiteral("-O"), QStringLiteral("rc")});
+    QVERIFY2(script.contains("VERSIONINFO"), "no version block");
+    QVERIFY2(script.contains("VALUE \"ProductName\", \"Lumbo3\""), script.constData());
+    QVERIFY2(script.contains("VALUE \"ProductVersion\", \"" LUMBO_VERSION "\""),
+             script.constData());
+
+    QFile icon(QStringLiteral(LUMBO_ICON));
+    QVERIFY(icon.open(QIODevice::ReadOnly));
+    QList<QByteArray> wanted = iconImages(icon.readAll());
+    QVERIFY(!wanted.isEmpty());
+    QList<QByteArray> found;
+    const QByteArray list = toolOutput(QStringLiteral("wrestool"), {QStringLiteral("-l"), file});
+    const QRegularExpression iconEntry(QStringLiteral("--type=3 --name=(\\d+)"));
+    for (auto match = iconEntry.globalMatch(QString::fromLatin1(list)); match.hasNext();) {
+        const QString name = match.next().captured(1);
+        found.append(
+            toolOutput(QStringLiteral("wrestool"),
+                       {QStringLiteral("-x"), QStringLiteral("--raw"), QStringLiteral("--type=3"),
+                        QStringLiteral("--name=") + name, file}));
+    }
+    std::sort(wanted.begin(), wanted.end());
+    std::sort(found.begin(), found.end());
+    QCOMPARE(found.size(), wanted.size());
+    QVERIFY2(found == wanted, "the icon's images are not the program's own");
 }
 
 void TestWinInstaller::holdInstalledFile(bool saverRuns)

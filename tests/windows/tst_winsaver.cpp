@@ -678,6 +678,8 @@ void TestWinSaver::previewInHost_data()
     QTest::newRow("a top-level window with border and caption")
         << QStringList{QStringLiteral("preview"), QStringLiteral("captioned"), saver}
         << QByteArray();
+    QTest::newRow("a preview area larger than what its page shows of it")
+        << QStringList{QStringLiteral("preview"), QStringLiteral("clipped"), saver} << QByteArray();
     // SetParent refuses a window on another desktop: the saver says so and ends with 1.
     QTest::newRow("a host that refuses the window")
         << QStringList{QStringLiteral("refused"), saver} << QByteArray("refused the preview");
@@ -709,13 +711,22 @@ void TestWinSaver::previewRefusesHandle_data()
     QTest::addColumn<int>("waitMs"); // the program's own wait for a host before it gives up
     QTest::newRow("missing handle") << QStringList{QStringLiteral("/p")} << 2 << 0;
     QTest::newRow("missing handle after the colon") << QStringList{QStringLiteral("/p:")} << 2 << 0;
+    // Malformed: at once, whatever the form.
+    QTest::newRow("/p:abc") << QStringList{QStringLiteral("/p:abc")} << 2 << 0;
+    QTest::newRow("/p 12x") << QStringList{QStringLiteral("/p"), QStringLiteral("12x")} << 2 << 0;
+    QTest::newRow("empty handle") << QStringList{QStringLiteral("/p"), QString()} << 2 << 0;
+    QTest::newRow("negative") << QStringList{QStringLiteral("/p:-5")} << 2 << 0;
+    QTest::newRow("overflowing") << QStringList{QStringLiteral("/p"),
+                                                QStringLiteral("99999999999999999999")}
+                                 << 2 << 0;
+    // Well formed, but no window has it: after the short wait for a late host.
     QTest::newRow("a handle of no window")
-        << QStringList{QStringLiteral("/p"), QStringLiteral("123456789")} << 1 << 3000;
+        << QStringList{QStringLiteral("/p"), QStringLiteral("123456789")} << 2 << 3000;
     QTest::newRow("/p:HANDLE of no window")
-        << QStringList{QStringLiteral("/p:123456789")} << 1 << 3000;
+        << QStringList{QStringLiteral("/p:123456789")} << 2 << 3000;
 }
 
-// Each with a message on standard error and its exit code, and within its own start-up time (the
+// Each with one line on standard error and its exit code, and within its own start-up time (the
 // missing handle's, measured first) plus its wait plus a margin.
 void TestWinSaver::previewRefusesHandle()
 {
@@ -733,12 +744,15 @@ void TestWinSaver::previewRefusesHandle()
     qInfo("exit code %d after %lld ms: %s", saver.exitCode(), elapsed,
           message.trimmed().constData());
     QCOMPARE(howEnded(saver), endedWith(exitCode));
-    QVERIFY2(message.contains("Lumbo3: "), "no message on standard error");
+    QVERIFY2(message.startsWith("Lumbo3: ") && message.count('\n') == 1,
+             "not one line on standard error");
+    // The margin is shorter than the old wait of three seconds for a host, which a malformed
+    // handle must not get.
     if (startUpMs < 0)
         startUpMs = elapsed;
     else
         QVERIFY2(
-            elapsed <= startUpMs + waitMs + 5000,
+            elapsed <= startUpMs + waitMs + 2500,
             qPrintable(
                 QStringLiteral("%1 ms, the start alone took %2 ms").arg(elapsed).arg(startUpMs)));
 }
