@@ -2,6 +2,7 @@
 #include "hackplace.h"
 #include "hostembedding.h"
 #include "hosthandle.h"
+#include "hostwindow.h"
 #include "mode.h"
 #include "platformrule.h"
 #include "platformstart.h"
@@ -82,7 +83,14 @@ int runPreview(const QStringList &arguments)
                 .arg(arguments.at(1)));
         return 2;
     }
-    return runInHost(HostHandle(*givenHandle));
+    const HostHandle host(*givenHandle);
+    if (HostWindow::isRootWindow(host.window())) {
+        say(QStringLiteral("the handle \"%1\" names the whole screen (the root window), which "
+                           "is no preview's host")
+                .arg(host.text()));
+        return 2;
+    }
+    return runInHost(host);
 }
 
 // The animation in a window of the program's own: resizable, or frameless over the whole desktop
@@ -140,12 +148,17 @@ int main(int argc, char *argv[])
     // Without a display Qt would abort in the middle of this constructor; the guard turns that
     // into one line on standard error and exit code 1, and so it ends a platform that has no
     // screen at all. Nothing is configured on the application: its name stays the executable's
-    // own. On a Wayland desktop the platform is chosen first.
+    // own. A platform that the program does not run on is refused before any plugin is loaded;
+    // on a Wayland desktop the platform is chosen first.
     const QStringList commandLine = argumentList(argc, argv);
     const bool asHack = startedAsHack(argc > 0 ? argv[0] : nullptr);
+    PlatformStartGuard startGuard(argc, argv);
+    if (const auto refusal = refusedPlatform(commandLine, PlatformEnvironment::ofProcess())) {
+        say(*refusal);
+        return 1;
+    }
     WaylandDesktop::choosePlatform(
         waylandStartRequest(commandLine, asHack, PlatformEnvironment::ofProcess()));
-    PlatformStartGuard startGuard(argv[0]);
     QApplication app(argc, argv);
     if (!startGuard.platformShows())
         return 1;
