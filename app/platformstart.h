@@ -13,7 +13,8 @@
 // Once the application object exists, finish() hands the held messages on, and from then on
 // every message of Qt's goes to standard error in Qt's format, but made printable and cut as the
 // program's own lines are (passOn): Qt repeats arguments as they were given (an unknown -style),
-// and they must not reach the terminal raw.
+// and they must not reach the terminal raw. Nor does Qt start a session bus for the program,
+// which would outlive it (see the constructor).
 class PlatformStartGuard
 {
 public:
