@@ -3,6 +3,7 @@
 #include "hackplace.h"
 #include "hostembedding.h"
 #include "hosthandle.h"
+#include "hostwindow.h"
 #include "inputgrab.h"
 #include "mode.h"
 #include "platformrule.h"
@@ -99,6 +100,12 @@ int runPreview(const QStringList &arguments)
         say(QStringLiteral("the host window's handle \"%1\" %2").arg(host.text(), host.problem()));
         return 2;
     }
+    if (HostWindow::isRootWindow(host.window())) {
+        say(QStringLiteral("the handle \"%1\" names the whole screen (the root window), which "
+                           "is no preview's host")
+                .arg(host.text()));
+        return 2;
+    }
     return runInHost(host);
 }
 
@@ -193,7 +200,8 @@ int main(int argc, char *argv[])
     // Without a display Qt would abort in the middle of this constructor; the guard turns that
     // into one line on standard error and exit code 1, and so it ends a platform that has no
     // screen at all. Nothing is configured on the application: its name stays the executable's
-    // own. On a Wayland desktop the platform is chosen first.
+    // own. A platform that the program does not run on is refused before any plugin is loaded;
+    // on a Wayland desktop the platform is chosen first.
     const QStringList commandLine = argumentList(argc, argv);
     const bool asHack = startedAsHack(argc > 0 ? argv[0] : nullptr);
     // The hack's usage needs no display.
@@ -201,9 +209,13 @@ int main(int argc, char *argv[])
         printHackUsage();
         return 0;
     }
+    PlatformStartGuard startGuard(argc, argv);
+    if (const auto refusal = refusedPlatform(commandLine, PlatformEnvironment::ofProcess())) {
+        say(*refusal);
+        return 1;
+    }
     WaylandDesktop::choosePlatform(
         waylandStartRequest(commandLine, asHack, PlatformEnvironment::ofProcess()));
-    PlatformStartGuard startGuard(argv[0]);
     QApplication app(argc, argv);
     if (!startGuard.platformShows())
         return 1;

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QProcessEnvironment>
 
 #include <cstdlib>
 
@@ -23,13 +24,27 @@ bool hasNoScreen(const QString &platformName)
 
 } // namespace
 
-PlatformStartGuard::PlatformStartGuard(const char *programPath)
+PlatformStartGuard::PlatformStartGuard(int argc, char **argv)
 {
-    nameProgramAfter(programPath);
+    nameProgramAfter(argc > 0 ? argv[0] : nullptr);
+    QStringList outsideTexts;
+    for (int i = 0; i < argc; ++i)
+        outsideTexts.append(QString::fromLocal8Bit(argv[i]));
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : environment.keys())
+        outsideTexts.append(environment.value(name));
+    cutInLines(outsideTexts);
+    // Where no session bus is named, Qt's bus library starts one for the program (dbus-launch,
+    // an X client with a window of its own) when the accessibility bridge or the input method
+    // look for it, and that bus outlives the program. A bus the program does not use is not
+    // worth a process left behind: the address that libdbus takes for "none" keeps it from
+    // starting one. Programs that the dialog opens (a link's browser) inherit it.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     QMutexLocker lock(&guardMutex);
     activeGuard = this;
     watching = true;
-    previousHandler = qInstallMessageHandler(&PlatformStartGuard::handleMessage);
+    qInstallMessageHandler(&PlatformStartGuard::handleMessage);
 }
 
 PlatformStartGuard::~PlatformStartGuard()
@@ -46,14 +61,21 @@ void PlatformStartGuard::finish()
             return;
         watching = false;
         activeGuard = nullptr;
-        qInstallMessageHandler(previousHandler);
+        qInstallMessageHandler(&PlatformStartGuard::passOnMessage);
         messages.swap(held);
     }
     // Warnings of a start that went well (a missing font, a plugin's remark) still show.
     for (const HeldMessage &message : messages) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-        qt_message_output(message.type, context, message.text);
+        passOnMessage(message.type, context, message.text);
     }
+}
+
+void PlatformStartGuard::passOnMessage(QtMsgType type, const QMessageLogContext &context,
+                                       const QString &text)
+{
+    // In Qt's own format ("category: text", or QT_MESSAGE_PATTERN's).
+    passOn(qFormatLogMessage(type, context, text));
 }
 
 void PlatformStartGuard::handleMessage(QtMsgType type, const QMessageLogContext &context,

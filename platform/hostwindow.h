@@ -33,6 +33,13 @@ Size clientSize(std::int64_t host);
 // that names no window.
 bool exists(std::int64_t host);
 
+// Whether the handle names the whole screen rather than a window of the host's: the root window
+// (on Windows the desktop window), or on X11 a virtual root that stands in for it, a window
+// named by the __SWM_VROOT property of one of the root's children (window managers with virtual
+// desktops and XScreenSaver mark theirs so). A preview there would cover the screen and run for
+// good, as nothing ends it.
+bool isRootWindow(std::int64_t host);
+
 // Makes `owner` the owner of the top-level native window `window`: the system keeps the window
 // above its owner (and on Windows hides it with it). False when either names no window.
 bool setOwner(std::int64_t window, std::int64_t owner);

@@ -22,6 +22,11 @@ bool exists(std::int64_t host)
     return runsOnX11() && HostWindowX11::exists(host);
 }
 
+bool isRootWindow(std::int64_t host)
+{
+    return runsOnX11() && HostWindowX11::isRootWindow(host);
+}
+
 bool setOwner(std::int64_t window, std::int64_t owner)
 {
     return runsOnX11() && HostWindowX11::setOwner(window, owner);

@@ -10,6 +10,7 @@ using HostWindow::Size;
 bool adopt(std::int64_t child, std::int64_t host);
 Size clientSize(std::int64_t host);
 bool exists(std::int64_t host);
+bool isRootWindow(std::int64_t host);
 bool setOwner(std::int64_t window, std::int64_t owner);
 Rect frame(std::int64_t window);
 bool isShown(std::int64_t host);

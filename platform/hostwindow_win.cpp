@@ -233,4 +233,10 @@ bool exists(std::int64_t host)
     return IsWindow(toWindow(host)) != FALSE;
 }
 
+// The desktop window is the whole screen, behind every top-level window.
+bool isRootWindow(std::int64_t host)
+{
+    return toWindow(host) == GetDesktopWindow();
+}
+
 } // namespace HostWindow

@@ -67,6 +67,55 @@ bool exists(std::int64_t host)
     return mapState(host).has_value();
 }
 
+namespace {
+
+// The window named by the __SWM_VROOT property of `window`, 0 where it has none.
+xcb_window_t virtualRootNamedBy(xcb_connection_t *conn, xcb_atom_t vroot, xcb_window_t window)
+{
+    const auto property
+        = xcbReply(xcb_get_property_reply, conn,
+                   xcb_get_property(conn, false, window, vroot, XCB_ATOM_WINDOW, 0, 1));
+    if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) < 4)
+        return 0;
+    return *static_cast<const xcb_window_t *>(xcb_get_property_value(property.get()));
+}
+
+bool isVirtualRoot(xcb_connection_t *conn, xcb_window_t root, xcb_window_t window)
+{
+    // Only if some client made the atom: otherwise no window can carry it.
+    const auto atom
+        = xcbReply(xcb_intern_atom_reply, conn, xcb_intern_atom(conn, true, 11, "__SWM_VROOT"));
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    if (virtualRootNamedBy(conn, atom->atom, window) != 0)
+        return true;
+    const auto tree = xcbReply(xcb_query_tree_reply, conn, xcb_query_tree(conn, root));
+    if (!tree)
+        return false;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        if (virtualRootNamedBy(conn, atom->atom, children[i]) == window)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool isRootWindow(std::int64_t host)
+{
+    xcb_connection_t *conn = connection();
+    xcb_window_t window = 0;
+    if (!toWindow(host, &window))
+        return false;
+    for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(conn)); screen.rem;
+         xcb_screen_next(&screen)) {
+        if (screen.data->root == window || isVirtualRoot(conn, screen.data->root, window))
+            return true;
+    }
+    return false;
+}
+
 bool setOwner(std::int64_t window, std::int64_t owner)
 {
     xcb_connection_t *conn = connection();

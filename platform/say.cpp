@@ -3,15 +3,49 @@
 #include "printable.h"
 
 #include <QCoreApplication>
+#include <QMutex>
+#include <QMutexLocker>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
+
+// A line is cut at this length even where no outside text is known in it: a library may repeat
+// text from anywhere (a window's title, a driver's report).
+constexpr int lineCharacters = 1000;
 
 QString &namedProgram()
 {
     static QString name;
     return name;
+}
+
+// Libraries may print from threads of their own.
+QMutex outsideTextsMutex;
+QStringList &knownOutsideTexts()
+{
+    static QStringList texts;
+    return texts;
+}
+
+QString shownLine(const QString &line)
+{
+    QStringList outside;
+    {
+        QMutexLocker lock(&outsideTextsMutex);
+        outside = knownOutsideTexts();
+    }
+    return printable(shortened(withLongTextsCut(line, outside), lineCharacters));
+}
+
+// One write, flushed at once: the line may be the last thing the program does, and lines from
+// two threads must not run into each other.
+void writeLine(const QString &line)
+{
+    const QByteArray bytes = (line + QLatin1Char('\n')).toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -25,6 +59,20 @@ void nameProgramAfter(const char *programPath)
     namedProgram() = name;
 }
 
+void cutInLines(const QStringList &outsideTexts)
+{
+    QStringList longTexts;
+    for (const QString &text : outsideTexts) {
+        if (text.size() > shownCharacters)
+            longTexts.append(text);
+    }
+    // The longest first: a text that holds a shorter one is cut whole.
+    std::sort(longTexts.begin(), longTexts.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    QMutexLocker lock(&outsideTextsMutex);
+    knownOutsideTexts() = longTexts;
+}
+
 QString programName()
 {
     if (!namedProgram().isEmpty())
@@ -33,10 +81,12 @@ QString programName()
                                         : QStringLiteral("Lumbo3");
 }
 
-// Flushed at once: the line may be the last thing the program does.
 void say(const QString &text)
 {
-    std::fprintf(stderr, "%s: %s\n", qPrintable(printable(programName())),
-                 qPrintable(printable(text)));
-    std::fflush(stderr);
+    writeLine(shownLine(programName()) + QStringLiteral(": ") + shownLine(text));
+}
+
+void passOn(const QString &line)
+{
+    writeLine(shownLine(line));
 }

@@ -6,6 +6,5 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --tests
 bash scripts/build.sh
 cd "${LUMBO_BUILD_DIR:-build}"
-# The tests drive real X servers, wine and other processes on a machine that may be busy; one that
-# misses a deadline once is run again, and fails the run only when it fails twice in a row.
-ctest --output-on-failure --parallel 2 --repeat until-pass:2
+# Each test runs once: one that passes only on a second try has a fault, in it or in the program.
+ctest --output-on-failure --parallel 2

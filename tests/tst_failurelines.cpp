@@ -1,3 +1,6 @@
+#include "processend.h"
+#include "runtool.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -28,13 +31,18 @@ private slots:
     void cleanup();
     void oneLineAndAWholeLogOrNone_data();
     void oneLineAndAWholeLogOrNone();
+    void limitNamed_data();
+    void limitNamed();
 
 private:
+    bool mountNamespace();
+
     QString programFolder(Folder kind, const QString &name);
     void unmountAll();
 
     QTemporaryDir work;
     QStringList mounted;
+    bool ownMounts = false;
 };
 
 namespace {
@@ -79,11 +87,15 @@ void TestFailureLines::initTestCase()
     QVERIFY2(QFileInfo::exists(QStringLiteral(LUMBO_EXECUTABLE)), LUMBO_EXECUTABLE);
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         QSKIP("needs an X display (tests/with-display.sh)");
-    // The mounts stay in this process and the programs it starts.
-    if (unshare(CLONE_NEWNS) != 0
-        || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        QSKIP(qPrintable(QStringLiteral("no mount namespace of the test's own: %1")
-                             .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+}
+
+// The mounts stay in this process and the programs it starts.
+bool TestFailureLines::mountNamespace()
+{
+    if (!ownMounts)
+        ownMounts = unshare(CLONE_NEWNS) == 0
+            && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return ownMounts;
 }
 
 void TestFailureLines::cleanup()
@@ -141,6 +153,9 @@ void TestFailureLines::oneLineAndAWholeLogOrNone()
 {
     QFETCH(Failure, failure);
     QFETCH(Folder, folder);
+    if (!mountNamespace())
+        QSKIP(qPrintable(QStringLiteral("no mount namespace of the test's own: %1")
+                             .arg(QString::fromLocal8Bit(std::strerror(errno)))));
 
     // A folder for each row, so that no row sees another's log.
     const QString dir
@@ -201,6 +216,67 @@ void TestFailureLines::oneLineAndAWholeLogOrNone()
     // Nothing else, nothing half-written: no empty log, no file it was being written to.
     const QStringList files = QDir(dir).entryList(QDir::Files);
     QVERIFY2(files == expected, qPrintable(files.join(QStringLiteral(", "))));
+}
+
+// A GL driver that meets a limit of the system's says something else, or crashes: the program's
+// line names the limit. Under an address-space limit that leaves the driver enough, GL is had
+// (the driver is told to start fewer threads) and the saver runs on, where the driver crashed.
+void TestFailureLines::limitNamed_data()
+{
+    QTest::addColumn<QString>("limit"); // as bash's ulimit takes it
+    QTest::addColumn<bool>("withGl");
+    QTest::addColumn<QByteArray>("line"); // a part of the line, empty where there must be none
+
+    QTest::newRow("address space, 300 MB")
+        << "-v 300000" << true
+        << QByteArray("no OpenGL context: the address-space limit (ulimit -v) of 292 MB (");
+    QTest::newRow("address space, 1.2 GB: GL within it") << "-v 1200000" << true << QByteArray();
+    QTest::newRow("open files, 9, where GL fails")
+        << "-n 9" << false
+        << QByteArray("no OpenGL context: the display offers none, perhaps because of the "
+                      "open-file limit (ulimit -n) of 9 (");
+}
+
+void TestFailureLines::limitNamed()
+{
+    QFETCH(QString, limit);
+    QFETCH(bool, withGl);
+    QFETCH(QByteArray, line);
+
+    const QString dir
+        = programFolder(Folder::Writable, QStringLiteral("limit-") + QTest::currentDataTag());
+    QVERIFY2(!dir.isEmpty(), "the program's folder could not be made");
+    QTemporaryDir runtimeDir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
+    if (!withGl)
+        environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(
+        QStringLiteral("bash"),
+        {"-c", "ulimit " + limit + " && exec \"$0\" /s", dir + QLatin1Char('/') + programName});
+    QVERIFY(program.waitForStarted(10000));
+
+    QByteArray said;
+    if (line.isEmpty()) {
+        // Shown, and still running a while later: the driver made its context.
+        const QByteArray shown = runTool(
+            QStringLiteral("xdotool"),
+            {"search", "--sync", "--onlyvisible", "--pid", QString::number(program.processId())},
+            lineTimeoutMs);
+        QTest::qWait(afterLineMs);
+        said = program.readAllStandardError();
+        QVERIFY2(!shown.isEmpty(), said.constData());
+        QCOMPARE(howEnded(program), QStringLiteral("still running"));
+        QVERIFY2(!said.contains("no OpenGL context"), said.constData());
+    } else {
+        const QByteArray ours = programName.toUtf8() + ": ";
+        QTRY_VERIFY2_WITH_TIMEOUT((said += program.readAllStandardError()).contains(ours + line),
+                                  said.constData(), lineTimeoutMs);
+    }
+    program.kill();
+    QVERIFY(program.waitForFinished(10000));
 }
 
 QTEST_GUILESS_MAIN(TestFailureLines)

@@ -1,11 +1,14 @@
 #include "processend.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
-// The real program started where no display can be opened, with no usable platform plugin, or on
-// a platform with no screen: one line on standard error, exit code 1, and no crash (Qt's own
-// reaction is to abort) nor a saver that runs unseen. The same when the X server it runs on goes
-// away under it: one line of its own, not the window system library's.
+// The real program started where no display can be opened, with no usable platform plugin, on
+// a platform with no screen, or on one it does not run on (which could open a listener, as Qt's
+// VNC platform does): one line on standard error, exit code 1, and no crash (Qt's own reaction is
+// to abort) nor a saver that runs unseen. The same when the X server it runs on goes away under
+// it: one line of its own, not the window system library's. And what comes from outside, however
+// long or strange, shows in its lines and in Qt's escaped and cut to a readable length.
 class TestNoDisplay : public QObject
 {
     Q_OBJECT
@@ -15,7 +18,60 @@ private slots:
     void refusesToStart();
     void displayGoesAway_data();
     void displayGoesAway();
+    void outsideTextShownCut_data();
+    void outsideTextShownCut();
 };
+
+namespace {
+
+// The sockets that the process listens on, TCP or UDP, as ss lists them; empty when none.
+QByteArray listenersOf(qint64 pid)
+{
+    QProcess ss;
+    ss.start(QStringLiteral("ss"), {"-Hltunp"});
+    if (!ss.waitForFinished(5000))
+        return "ss did not answer";
+    QByteArray found;
+    const QByteArray owner = "pid=" + QByteArray::number(pid) + ',';
+    for (const QByteArray &line : ss.readAllStandardOutput().split('\n')) {
+        if (line.contains(owner))
+            found += line + '\n';
+    }
+    return found;
+}
+
+// Waits for the program's end, looking all the while for a listening socket of its own.
+bool endsWithoutListening(QProcess &program, int timeoutMs, QByteArray *listeners)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!program.waitForFinished(100)) {
+        if (program.state() == QProcess::NotRunning)
+            break;
+        *listeners += listenersOf(program.processId());
+        if (clock.elapsed() > timeoutMs)
+            return false;
+    }
+    return listeners->isEmpty();
+}
+
+// An X server of the test's own, and its display's name once it answers.
+QString startServer(QProcess &server)
+{
+    server.start(QStringLiteral("Xvfb"),
+                 {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
+    if (!server.waitForStarted(10000))
+        return {};
+    QElapsedTimer clock;
+    clock.start();
+    while (!server.canReadLine() && clock.elapsed() < 10000)
+        server.waitForReadyRead(100);
+    if (!server.canReadLine())
+        return {};
+    return QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+}
+
+} // namespace
 
 using Variables = QMap<QString, QString>; // an empty value removes the variable
 
@@ -57,6 +113,39 @@ void TestNoDisplay::refusesToStart_data()
     QTest::newRow("QT_QPA_PLATFORM=offscreen, preview")
         << Variables{{"QT_QPA_PLATFORM", "offscreen"}} << QStringList{"/p", "123"}
         << noScreen.arg("offscreen");
+    // Platforms the program does not run on are refused before Qt loads them, wherever they are
+    // named; so are foreign folders of plugins and input plugins (tuiotouch listens on UDP).
+    const QString refused = QStringLiteral("refuses the platform \"%1\" (%2)");
+    QTest::newRow("-platform vnc, saver")
+        << noDisplay << QStringList{"/s", "-platform", "vnc"} << refused.arg("vnc", "-platform");
+    QTest::newRow("--platform vnc, dialog")
+        << Variables{} << QStringList{"--platform", "vnc"} << refused.arg("vnc", "-platform");
+    QTest::newRow("QT_QPA_PLATFORM=vnc, preview")
+        << Variables{{"QT_QPA_PLATFORM", "vnc"}} << QStringList{"/p", "123"}
+        << refused.arg("vnc", "QT_QPA_PLATFORM");
+    QTest::newRow("QT_QPA_PLATFORM=vnc:size=640x480")
+        << Variables{{"QT_QPA_PLATFORM", "vnc:size=640x480"}} << QStringList{"/s"}
+        << refused.arg("vnc:size=640x480", "QT_QPA_PLATFORM");
+    QTest::newRow("QT_QPA_PLATFORM=nope;vnc")
+        << Variables{{"QT_QPA_PLATFORM", "nope;vnc"}} << QStringList{"/s"}
+        << refused.arg("nope;vnc", "QT_QPA_PLATFORM");
+    QTest::newRow("QT_QPA_PLATFORM=linuxfb")
+        << Variables{{"QT_QPA_PLATFORM", "linuxfb"}} << QStringList{"/s"}
+        << refused.arg("linuxfb", "QT_QPA_PLATFORM");
+    // Qt takes no "=" form: the saver then meets no display.
+    QTest::newRow("-platform=vnc is no platform")
+        << noDisplay << QStringList{"/s", "-platform=vnc"} << "could not connect to display";
+    QTest::newRow("-platformpluginpath")
+        << Variables{} << QStringList{"-platformpluginpath", "/tmp", "/s"}
+        << "refuses -platformpluginpath \"/tmp\"";
+    QTest::newRow("QT_QPA_PLATFORM_PLUGIN_PATH")
+        << Variables{{"QT_QPA_PLATFORM_PLUGIN_PATH", "/tmp"}} << QStringList{"/s"}
+        << "refuses QT_QPA_PLATFORM_PLUGIN_PATH \"/tmp\"";
+    QTest::newRow("-plugin tuiotouch") << Variables{} << QStringList{"/s", "-plugin", "tuiotouch"}
+                                       << "refuses -plugin \"tuiotouch\"";
+    QTest::newRow("QT_QPA_GENERIC_PLUGINS=tuiotouch")
+        << Variables{{"QT_QPA_GENERIC_PLUGINS", "tuiotouch"}} << QStringList{"/s"}
+        << "refuses QT_QPA_GENERIC_PLUGINS \"tuiotouch\"";
     // The display's name comes from outside; it must not break the line or reach the terminal.
     QTest::newRow("display name with control characters")
         << Variables{} << QStringList{"-display", ":999\x1b[2J\nforged line\r", "/s"}
@@ -82,7 +171,11 @@ void TestNoDisplay::refusesToStart()
     QProcess program;
     program.setProcessEnvironment(variables);
     program.start(QStringLiteral(LUMBO_EXECUTABLE), arguments);
-    QVERIFY(program.waitForFinished(20000));
+    QVERIFY(program.waitForStarted(10000));
+    QByteArray listeners;
+    const bool ended = endsWithoutListening(program, 20000, &listeners);
+    QVERIFY2(listeners.isEmpty(), listeners.constData());
+    QVERIFY2(ended, "still runs after 20 s");
     const QByteArray errors = program.readAllStandardError();
     QCOMPARE(howEnded(program), endedWith(1));
 
@@ -113,12 +206,9 @@ void TestNoDisplay::displayGoesAway()
     QFETCH(bool, withGl);
 
     QProcess server;
-    server.start(QStringLiteral("Xvfb"),
-                 {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
-    if (!server.waitForStarted(10000))
+    const QString display = startServer(server);
+    if (display.isEmpty())
         QSKIP("needs Xvfb");
-    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
-    const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
 
     QTemporaryDir runtimeDir;
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
@@ -152,6 +242,73 @@ void TestNoDisplay::displayGoesAway()
     QCOMPARE(howEnded(program), endedWith(1));
     QCOMPARE(errors, "Lumbo3: the X display \"" + display.toLatin1() + "\" went away\n");
     QVERIFY2(withGl || before.contains("Lumbo3: no OpenGL context"), before.constData());
+}
+
+// Arguments far longer than a line, with control characters and a line break that would forge a
+// line of its own: in the program's own lines and in the warnings Qt gives about them, each shows
+// escaped, cut after its first hundred characters, with its length.
+void TestNoDisplay::outsideTextShownCut_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("program"); // the saver, or the hack's link beside it
+    QTest::addColumn<QString>("expected"); // a part of a line
+
+    const QString saver = QStringLiteral(LUMBO_EXECUTABLE);
+    const QString hack = QFileInfo(saver).absolutePath() + QStringLiteral("/lumbo3");
+    const QString forged = QStringLiteral("\x1b]0;x\x07") + QString(100000, QLatin1Char('x'))
+        + QStringLiteral("\nforged line");
+    const QString ellipsis(QChar(0x2026));
+    const QString cutForged = QStringLiteral("\\e]0;x\\x07") + QString(94, QLatin1Char('x'))
+        + ellipsis + "' (100018 characters)";
+    const QString digits(100000, QLatin1Char('1'));
+    const QString cutDigits = QString(100, QLatin1Char('1')) + ellipsis;
+
+    // Qt's warning about a style that it does not know repeats it.
+    QTest::newRow("-style in Qt's warning")
+        << QStringList{"-style", forged, "/c"} << saver << "invalid style override '" + cutForged;
+    QTest::newRow("-display in the line of a display that does not open")
+        << QStringList{"-display", ":9" + digits, "/s"} << saver
+        << ":9" + QString(98, QLatin1Char('1')) + ellipsis + " (100002 characters)";
+    QTest::newRow("the preview's handle")
+        << QStringList{"/p", digits} << saver << "\"" + cutDigits + "\" (100000 characters)";
+    QTest::newRow("the hack's window id")
+        << QStringList{"-window-id", digits} << hack << cutDigits + "\" (100000 characters)";
+}
+
+void TestNoDisplay::outsideTextShownCut()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, program);
+    QFETCH(QString, expected);
+
+    QProcess server;
+    const QString display = startServer(server);
+    if (display.isEmpty())
+        QSKIP("needs Xvfb");
+    QTemporaryDir runtimeDir;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.remove("WAYLAND_DISPLAY");
+    variables.insert("QT_QPA_PLATFORM", "xcb");
+    variables.insert("DISPLAY", display);
+    variables.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+    QProcess lumbo;
+    lumbo.setProcessEnvironment(variables);
+    lumbo.start(program, arguments);
+    QVERIFY(lumbo.waitForStarted(10000));
+    // The line may come at the end (a refusal) or while the program goes on (Qt's warning).
+    QByteArray errors;
+    QTRY_VERIFY2_WITH_TIMEOUT((errors += lumbo.readAllStandardError()).contains(expected.toUtf8()),
+                              errors.constData(), 20000);
+    lumbo.kill();
+    lumbo.waitForFinished(10000);
+    errors += lumbo.readAllStandardError();
+
+    for (const QByteArray &line : errors.split('\n')) {
+        QVERIFY2(line.size() <= 400, line.left(400).constData());
+        QVERIFY2(!line.startsWith("forged line"), errors.constData());
+        for (const char byte : line)
+            QVERIFY2(uchar(byte) >= 0x20 && uchar(byte) != 0x7f, line.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNoDisplay)

@@ -11,6 +11,8 @@ class TestPrintable : public QObject
 private slots:
     void printable_data();
     void printable();
+    void longTextsCut_data();
+    void longTextsCut();
 };
 
 void TestPrintable::printable_data()
@@ -55,6 +57,52 @@ void TestPrintable::printable()
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QCOMPARE(::printable(text), shown);
+}
+
+// An argument of any length comes back in a line of readable length: cut after its first hundred
+// characters, with its length, wherever it shows up in the line.
+void TestPrintable::longTextsCut_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("outsideTexts");
+    QTest::addColumn<QString>("shown");
+
+    const QString hundred(100, QLatin1Char('a'));
+    const QString huge = hundred + QString(99988, QLatin1Char('b'));
+    const QString ellipsis(QChar(0x2026));
+
+    QTest::newRow("short texts stay whole")
+        << "no host window has the handle \"12x\"" << QStringList{"12x"}
+        << "no host window has the handle \"12x\"";
+    QTest::newRow("a hundred characters stay whole")
+        << "\"" + hundred + "\"" << QStringList{hundred} << "\"" + hundred + "\"";
+    QTest::newRow("in double quotes: the length after them")
+        << "the handle \"" + huge + "\" is none" << QStringList{huge}
+        << "the handle \"" + hundred + ellipsis + "\" (100088 characters) is none";
+    QTest::newRow("in Qt's single quotes")
+        << "invalid style override '" + huge + "' passed" << QStringList{huge}
+        << "invalid style override '" + hundred + ellipsis + "' (100088 characters) passed";
+    QTest::newRow("without quotes, twice")
+        << "display " + huge + " and " + huge << QStringList{huge}
+        << "display " + hundred + ellipsis + " (100088 characters) and " + hundred + ellipsis
+            + " (100088 characters)";
+    QTest::newRow("quotes that do not match") << "'" + huge
+            + "\"" << QStringList{huge} << "'" + hundred + ellipsis + " (100088 characters)\"";
+    QTest::newRow("a text that is not in the line")
+        << "nothing of it" << QStringList{huge} << "nothing of it";
+    // Characters, not UTF-16 units: a pair is one character and is never split.
+    const QString smiles = QString(99, QLatin1Char('a')) + QStringLiteral("\U0001F600\U0001F600");
+    QTest::newRow("a surrogate pair at the cut") << smiles << QStringList{smiles}
+                                                 << QString(99, QLatin1Char('a'))
+            + QStringLiteral("\U0001F600") + ellipsis + " (101 characters)";
+}
+
+void TestPrintable::longTextsCut()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, outsideTexts);
+    QFETCH(QString, shown);
+    QCOMPARE(withLongTextsCut(line, outsideTexts), shown);
 }
 
 QTEST_APPLESS_MAIN(TestPrintable)

@@ -22,6 +22,9 @@ done
 [ -s "$numberfile" ] || { echo "with-display: Xvfb gave no display number" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$numberfile")"
 export QT_QPA_PLATFORM=xcb
+# Without a session bus Qt's bus library starts one (dbus-launch) for each program on the
+# display, which outlives it: tests that need a bus start one of their own.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-disabled:}
 
 set +e
 "$@"

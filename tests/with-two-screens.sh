@@ -72,6 +72,9 @@ done
 [ -s "$workdir/display" ] || fail "Xorg gave no display number"
 export DISPLAY=":$(head -n 1 "$workdir/display")"
 export QT_QPA_PLATFORM=xcb
+# Without a session bus Qt's bus library starts one (dbus-launch) for each program on the
+# display, which outlives it: tests that need a bus start one of their own.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-disabled:}
 
 xrandr --addmode DUMMY1 640x480 && xrandr --output DUMMY1 --mode 640x480 --right-of DUMMY0 \
     || fail "xrandr could not turn on the second screen"

@@ -2,7 +2,7 @@
 # The installed saver under the real XScreenSaver daemon, on a private virtual display: once
 # activated, XScreenSaver runs the installed hack (the installed Lumbo3 under the hack's name),
 # which draws as a full-size child of XScreenSaver's window, and the picture there changes; once
-# deactivated, Lumbo3 is gone within a second.
+# deactivated, XScreenSaver kills it and Lumbo3 is gone within a second of the signal.
 #   check-xscreensaver.sh BUILD_DIR LIBEXECDIR BINDIR
 # XScreenSaver launches no hacks as root, so as root the daemon runs as an ordinary user that
 # the test creates and removes again; as any other user it runs as that user with a home of its
