@@ -31,4 +31,6 @@ private:
     Covers covers;
     QTimer nextLook;
     QElapsedTimer sinceRaised;
+    QElapsedTimer sinceNews;
+    QElapsedTimer sinceFirstNews;
 };
