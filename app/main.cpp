@@ -10,6 +10,7 @@
 #include "say.h"
 #include "showownedby.h"
 #include "waylanddesktop.h"
+#include "waylandlock.h"
 #include "windowroles.h"
 
 #include <QApplication>
@@ -28,10 +29,18 @@ QStringList argumentList(int argc, char **argv)
     return arguments;
 }
 
-// One full-screen window per screen, following the screens as they come, go and change.
+// One full-screen window per screen, following the screens as they come, go and change. A
+// screen lock is never covered: the saver does not show while one holds the session, and ends
+// once one takes it.
 int runSaver()
 {
+    if (WaylandLock::holdsSession()) {
+        say(QStringLiteral("a screen lock holds the session (it has the compositor's input "
+                           "inhibitor): the saver does not show"));
+        return 3;
+    }
     SaverWindows windows;
+    WaylandLock::watch(&windows, [] { QCoreApplication::quit(); });
     windows.showAll();
     const int exitCode = QApplication::exec();
     windows.hideAll();

@@ -29,6 +29,7 @@ if [ "${1:-}" = "--tests" ]; then
         lintian man-db                # the package checked as Debian checks it, its manual pages
         mate-screensaver dbus-daemon libglib2.0-bin   # the installed saver under MATE's saver
         sway swayidle grim wtype wl-clipboard jq   # the saver under a real sway, headless
+        swaylock                                   # a Wayland screen lock, for it to give way to
         openbox i3-wm kwin-x11 xfwm4 xfce4-panel   # the saver under the window managers people run
         dunst libnotify-bin xterm                  # a notification, a terminal in front
         weston                                     # a compositor without the layer shell

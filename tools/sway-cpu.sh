@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What saver mode costs under a real sway, headless, with software drawing: the CPU seconds a
 # second of the saver's process (all its threads) and of sway, while it draws and, where sway can
-# power its outputs off, while they are off.
+# power its outputs off, while they are off; then, with swaylock, how soon a lock that starts
+# while the saver shows ends it, and what a saver started under the lock costs before it ends.
 #   tools/sway-cpu.sh LUMBO3 [SECONDS [SIZE [OUTPUTS]]]     (defaults: 10 s, 1920x1080, 1 output)
 # sway refuses root: as root the tool runs itself as an ordinary user that it creates and removes
 # again (as the suite's wayland_sway test does); as any other user it runs as that user.
@@ -67,3 +68,38 @@ else
     power_outputs on || true
     echo "outputs off            not measured: this sway cannot power its outputs off"
 fi
+
+# Screen locks: how long after swaylock starts the saver ends (it is this script's child, so its
+# end is seen to the moment), over a few rounds; then what a saver started under the lock costs
+# (user and system CPU seconds of the whole process) and how long it takes to end.
+lock=
+trap 'for pid in $lock $saver $sway; do kill "$pid" 2>/dev/null || true; done' EXIT
+rounds=5
+for round in $(seq "$rounds"); do
+    if [ "$round" -gt 1 ]; then
+        "$lumbo" /s >/dev/null 2>"$HOME/saver.err" &
+        saver=$!
+        sleep 3
+        alive "$saver" || fail "the saver ended before the lock: $(cat "$HOME/saver.err")"
+    fi
+    start=$(now)
+    swaylock >/dev/null 2>&1 &
+    lock=$!
+    status=0
+    wait "$saver" || status=$?
+    printf 'swaylock started, the saver ended %s ms later (exit code %s)\n' \
+        "$(elapsed_ms "$start")" "$status"
+    saver=
+    if [ "$round" -lt "$rounds" ]; then
+        kill "$lock"
+        wait "$lock" 2>/dev/null || true
+        lock=
+    fi
+done
+TIMEFORMAT='%U %S %R'
+status=0
+{ time "$lumbo" /s >/dev/null 2>"$HOME/under-lock.err"; } 2>"$HOME/under-lock.time" || status=$?
+read -r user system real <"$HOME/under-lock.time"
+printf 'started under the lock: exit code %s after %.0f ms, %.3f CPU s (user %s, system %s)\n' \
+    "$status" "$(awk -v r="$real" 'BEGIN{print r * 1000}')" \
+    "$(awk -v u="$user" -v s="$system" 'BEGIN{print u + s}')" "$user" "$system"
