@@ -21,8 +21,9 @@ namespace WaylandLock {
 // inhibitor) or does not answer within half a second.
 bool holdsSession();
 
-// Looks a few times a second, for as long as `owner` lives, and calls `onLock` once, at the first
-// look that finds a lock holding the session.
+// Looks for as long as `owner` lives, once a second and at once when the pointer has left the
+// program's windows (a lock takes it), and calls `onLock` once, at the first look that finds a
+// lock holding the session.
 void watch(QObject *owner, std::function<void()> onLock);
 
 } // namespace WaylandLock

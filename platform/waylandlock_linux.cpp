@@ -4,6 +4,8 @@
 
 #include "wlr-input-inhibitor-unstable-v1-client-protocol.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 #include <QTimer>
 
@@ -19,9 +21,14 @@ namespace WaylandLock {
 
 namespace {
 
-// How often the watch looks: a lock that starts while the saver shows is uncovered within about
-// this long, and each look costs the compositor two requests and an answer.
-constexpr std::chrono::milliseconds lookInterval{250};
+// How often the watch looks in any case. A look is not free: on sway 1.7 a granted inhibitor
+// moves the keyboard and the pointer away from the saver's surfaces and back, and sends each a
+// new configure, which Qt answers with a frame drawn out of turn.
+constexpr std::chrono::milliseconds lookInterval{1000};
+// How long the pointer may be away from every window of ours before the watch looks at once. A
+// lock takes the pointer with the inhibitor and keeps it; a look of the watch's own takes it and
+// gives it back within the same handling, as does the pointer going from one output to another.
+constexpr std::chrono::milliseconds pointerAwayLook{50};
 // A compositor that does not answer a look within this long tells nothing this time.
 constexpr std::chrono::milliseconds answerTimeout{500};
 
@@ -164,6 +171,53 @@ InhibitorProbe &probe()
     return inhibitorProbe;
 }
 
+// Looks every lookInterval, and at once when the pointer has left the program's windows and
+// not come back: a lock on sway 1.7 takes the pointer from them when it takes the inhibitor.
+class LockWatch : public QObject
+{
+public:
+    LockWatch(QObject *owner, std::function<void()> onLock)
+        : QObject(owner),
+          onLock(std::move(onLock))
+    {
+        looks.setInterval(lookInterval);
+        connect(&looks, &QTimer::timeout, this, &LockWatch::look);
+        looks.start();
+        pointerAway.setSingleShot(true);
+        pointerAway.setInterval(pointerAwayLook);
+        connect(&pointerAway, &QTimer::timeout, this, &LockWatch::look);
+        // Every window's entries and leaves pass the application's filter.
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->isWindowType())
+            return false;
+        if (event->type() == QEvent::Leave)
+            pointerAway.start();
+        else if (event->type() == QEvent::Enter)
+            pointerAway.stop();
+        return false;
+    }
+
+private:
+    void look()
+    {
+        if (probe().ask() != InhibitorProbe::Answer::HeldByLock)
+            return;
+        looks.stop();
+        pointerAway.stop();
+        qApp->removeEventFilter(this);
+        onLock();
+    }
+
+    std::function<void()> onLock;
+    QTimer looks;
+    QTimer pointerAway;
+};
+
 } // namespace
 
 bool holdsSession()
@@ -173,17 +227,8 @@ bool holdsSession()
 
 void watch(QObject *owner, std::function<void()> onLock)
 {
-    if (!WaylandDesktop::isActive())
-        return;
-    auto *looks = new QTimer(owner);
-    looks->setInterval(lookInterval);
-    QObject::connect(looks, &QTimer::timeout, owner, [looks, onLock = std::move(onLock)] {
-        if (probe().ask() != InhibitorProbe::Answer::HeldByLock)
-            return;
-        looks->stop();
-        onLock();
-    });
-    looks->start();
+    if (WaylandDesktop::isActive())
+        new LockWatch(owner, std::move(onLock));
 }
 
 } // namespace WaylandLock

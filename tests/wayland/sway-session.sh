@@ -152,7 +152,7 @@ virtual-pointer moves 1
 ends_with_zero "the twelfth pointer move"
 
 # swayidle's timeout starts it, as README tells users to set it up.
-swayidle -w timeout 1 'Lumbo3 /s 2>"$HOME/saver.err"' >/dev/null 2>&1 &
+swayidle -w timeout 1 'Lumbo3 /s 2>"$HOME/saver.err" &' >/dev/null 2>&1 &
 idle=$!
 find_saver() {
     saver=$(pgrep -u "$(id -u)" -x Lumbo3 | head -n 1)
