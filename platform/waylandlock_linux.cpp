@@ -48,7 +48,7 @@ public:
         const WaylandLibraryQuiet quiet;
         if (offersNoInhibitor || (!display && !connect()))
             return Answer::Unknown;
-        // Asked for and given back in one message to the compositor: it reads and handles a
+        // Asked for and given back in one write to the compositor: it reads and handles a
         // client's requests together, with no other client's in between, so a granted inhibitor
         // is held by nobody by the time a lock asks for it. The sync's answer comes after both.
         // sway 1.7 takes the keyboard and the pointer from the saver's surfaces while the
