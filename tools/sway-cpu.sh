@@ -107,7 +107,8 @@ for round in $(seq "$rounds"); do
         "$(elapsed_ms "$start")" "$status"
     saver=
     if [ "$round" -lt "$rounds" ]; then
-        kill "$lock"
+        # SIGUSR1 unlocks, as a password does.
+        kill -USR1 "$lock"
         wait "$lock" 2>/dev/null || true
         lock=
     fi

@@ -391,8 +391,10 @@ while read -r case; do
         || fail "$case: the saver under the lock made a surface"
     echo "$case: under the lock a saver ended in $took ms with 3: $said"
 
-    kill $idle $(lock_pids) 2>/dev/null || true
-    [ -z "$idle" ] || wait "$idle" 2>/dev/null || true
+    # SIGUSR1 unlocks, as a password does. (Twice, after swaylock had been ended by SIGTERM
+    # instead, this sway later aborted on a corrupted heap.)
+    kill -USR1 "$lock"
+    [ -z "$idle" ] || { kill "$idle"; wait "$idle" 2>/dev/null || true; }
     poll 5 eval '[ -z "$(lock_pids)" ]' || fail "$case: swaylock did not end"
     lock= idle=
 done <<'CASES'
