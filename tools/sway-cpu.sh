@@ -101,10 +101,18 @@ for round in $(seq "$rounds"); do
     start=$(now)
     swaylock >/dev/null 2>&1 &
     lock=$!
+    # Looked at every few milliseconds, for 10 s at most: a saver that does not give way is
+    # reported, not waited for.
+    deadline=$((start + 10000000000))
+    while alive "$saver" && [ "$(now)" -lt "$deadline" ]; do sleep 0.002; done
+    ended=$(elapsed_ms "$start")
+    if alive "$saver"; then
+        echo "swaylock started, the saver still ran 10 s later"
+        kill "$saver"
+    fi
     status=0
     wait "$saver" || status=$?
-    printf 'swaylock started, the saver ended %s ms later (exit code %s)\n' \
-        "$(elapsed_ms "$start")" "$status"
+    printf 'swaylock started, the saver ended %s ms later (exit code %s)\n' "$ended" "$status"
     saver=
     if [ "$round" -lt "$rounds" ]; then
         # SIGUSR1 unlocks, as a password does.
