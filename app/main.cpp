@@ -13,6 +13,7 @@
 #include "say.h"
 #include "showownedby.h"
 #include "waylanddesktop.h"
+#include "waylandlock.h"
 #include "windowroles.h"
 
 #include <QApplication>
@@ -31,9 +32,10 @@ QStringList argumentList(int argc, char **argv)
     return arguments;
 }
 
-// One full-screen window per screen, following the screens as they come, go and change. A saver
-// started while another program holds the keyboard (a screen lock, an open menu, a desktop's
-// overview) would stand in its way or draw unseen under it: it does not show.
+// One full-screen window per screen, following the screens as they come, go and change. A
+// screen lock is never covered: a saver started while a lock or another program holds the
+// keyboard (an open menu, a desktop's overview) or the session would stand in its way or draw
+// unseen under it, so it does not show; and it ends once a lock takes over.
 int runSaver()
 {
     if (InputGrab::keyboardHeldElsewhere()) {
@@ -41,7 +43,13 @@ int runSaver()
                            "desktop's overview): the saver does not show"));
         return 3;
     }
+    if (WaylandLock::holdsSession()) {
+        say(QStringLiteral("a screen lock holds the session (it has the compositor's input "
+                           "inhibitor): the saver does not show"));
+        return 3;
+    }
     SaverWindows windows;
+    WaylandLock::watch(&windows, [] { QCoreApplication::quit(); });
     windows.showAll();
     const int exitCode = QApplication::exec();
     windows.hideAll();

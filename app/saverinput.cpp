@@ -1,5 +1,6 @@
 #include "saverinput.h"
 #include "usermotion.h"
+#include "waylanddesktop.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -36,6 +37,7 @@ SaverInput::SaverInput(QWindow *window, FrameGrabber currentFrame)
       currentFrame(std::move(currentFrame))
 {
     window->setCursor(QCursor(Qt::BlankCursor));
+    WaylandDesktop::keepPointerHidden(window);
     window->installEventFilter(this);
     UserMotion::follow();
 }

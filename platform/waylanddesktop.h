@@ -42,4 +42,9 @@ bool coversOnOverlay();
 // there. Call before the window is first shown; only while coversOnOverlay().
 void makeOverlay(QWindow *window, QScreen *screen);
 
+// Keeps the pointer hidden over the window, which has the blank cursor: Qt's Wayland platform
+// tells the compositor a window's cursor only when it changes while the pointer is over it, so
+// the compositor's arrow would stay. Does nothing off Wayland.
+void keepPointerHidden(QWindow *window);
+
 } // namespace WaylandDesktop

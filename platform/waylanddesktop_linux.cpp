@@ -1,8 +1,11 @@
 #include "waylanddesktop.h"
+#include "waylandlibraryquiet.h"
 
 #include <LayerShellQt/Shell>
 #include <LayerShellQt/Window>
 
+#include <QCursor>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -15,8 +18,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 namespace WaylandDesktop {
@@ -66,39 +67,22 @@ void onSynced(void *data, wl_callback *, uint32_t)
     *static_cast<bool *>(data) = true;
 }
 
-// What the Wayland library says while the display is probed (such as XDG_RUNTIME_DIR missing),
-// kept as the reason instead of printed; afterwards it goes to standard error as before.
-QString &waylandLibraryRemark()
-{
-    static QString remark;
-    return remark;
-}
-bool probing = false;
-
-void noteLibraryRemark(const char *format, va_list arguments)
-{
-    if (!probing) {
-        std::vfprintf(stderr, format, arguments);
-        return;
-    }
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, arguments);
-    waylandLibraryRemark() = QString::fromLocal8Bit(text).trimmed();
-}
-
 // Connects, lists the globals and waits for the compositor's answer within the timeout.
 WaylandReach probeWayland()
 {
     WaylandReach reach;
-    wl_log_set_handler_client(noteLibraryRemark);
-    probing = true;
-    wl_display *display = wl_display_connect(nullptr);
-    probing = false;
-    if (!display) {
-        reach.failure = waylandLibraryRemark().isEmpty()
-            ? QString::fromLocal8Bit(std::strerror(errno))
-            : waylandLibraryRemark();
-        return reach;
+    wl_display *display = nullptr;
+    {
+        // What the library says of a display it cannot reach (such as XDG_RUNTIME_DIR missing)
+        // is kept as the reason instead of printed.
+        const WaylandLibraryQuiet quiet;
+        display = wl_display_connect(nullptr);
+        if (!display) {
+            reach.failure = quiet.lastRemark().isEmpty()
+                ? QString::fromLocal8Bit(std::strerror(errno))
+                : quiet.lastRemark();
+            return reach;
+        }
     }
     static const wl_registry_listener registryListener = {onGlobal, onGlobalRemoved};
     static const wl_callback_listener syncListener = {onSynced};
@@ -139,6 +123,33 @@ bool layerShellPluginInstalled()
     return QFileInfo::exists(plugins
                              + QStringLiteral("/wayland-shell-integration/liblayer-shell.so"));
 }
+
+// Sets the blank cursor again each time the pointer comes over the window. Qt 5.15 sends the
+// compositor nothing for a cursor set before the pointer came, nor for one set again unchanged:
+// a shape of another kind first, then the blank one, makes it send the empty cursor.
+class PointerHider : public QObject
+{
+public:
+    explicit PointerHider(QWindow *window)
+        : QObject(window),
+          window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window && event->type() == QEvent::Enter) {
+            window->setCursor(QCursor(Qt::ArrowCursor));
+            window->setCursor(QCursor(Qt::BlankCursor));
+        }
+        return false;
+    }
+
+private:
+    QWindow *window;
+};
 
 } // namespace
 
@@ -226,6 +237,12 @@ void makeOverlay(QWindow *window, QScreen *screen)
     surface->setExclusiveZone(-1);
     surface->setDesiredOutput(screen);
     surface->setScope(QStringLiteral("lumbo3-saver"));
+}
+
+void keepPointerHidden(QWindow *window)
+{
+    if (isActive())
+        new PointerHider(window);
 }
 
 } // namespace WaylandDesktop

@@ -22,4 +22,6 @@ bool coversOnOverlay()
 
 void makeOverlay(QWindow *, QScreen *) { }
 
+void keepPointerHidden(QWindow *) { }
+
 } // namespace WaylandDesktop

@@ -31,6 +31,7 @@ if [ "${1:-}" = "--tests" ]; then
         cinnamon-desktop-data         # Cinnamon's settings schemas, for README's recipe
         mate-screensaver dbus-daemon libglib2.0-bin   # the installed saver under MATE's saver
         sway swayidle grim wtype wl-clipboard jq   # the saver under a real sway, headless
+        swaylock                                   # a Wayland screen lock, for it to give way to
         openbox i3-wm kwin-x11 xfwm4 xfce4-panel   # the saver under the window managers people run
         dunst libnotify-bin xterm                  # a notification, a terminal in front
         weston                                     # a compositor without the layer shell

@@ -10,6 +10,7 @@ here=$(dirname "$(readlink -f "$0")")
 source "$here/../package/checks.sh"
 for tool in sway swaymsg; do need "$tool" sway; done
 need swayidle swayidle
+need swaylock swaylock
 need grim grim
 need wtype wtype
 need wl-paste wl-clipboard
@@ -23,7 +24,7 @@ cp "$1" "$work/bin/Lumbo3"
 cp "$2" "$work/bin/virtual-pointer"
 cp "$3" "$work/bin/fullscreen-client"
 cp "$4" "$work/bin/layer-panel"
-cp "$here/sway-session.sh" "$here/headless-sway.sh" "$here/../package/checks.sh" "$here/../package/hacksession.sh" \
+cp "$here/../../README.md" "$here/sway-session.sh" "$here/headless-sway.sh" "$here/../package/checks.sh" "$here/../package/hacksession.sh" \
     "$work/bin/"
 chmod -R a+rX "$work/bin"
 

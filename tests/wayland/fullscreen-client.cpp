@@ -1,8 +1,12 @@
 // Another program's full-screen window, plain red, for the saver to cover: it takes the
-// keyboard focus when it shows, as a video player or a game would.
+// keyboard focus when it shows, as a video player or a game would. It writes the text of every
+// key it gets to standard output, one a line, so that a test sees what typing reached it.
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QRasterWindow>
+
+#include <cstdio>
 
 namespace {
 
@@ -12,6 +16,12 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter(this).fillRect(QRect(QPoint(), size()), Qt::red);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        std::printf("%s\n", event->text().toUtf8().constData());
+        std::fflush(stdout);
     }
 };
 

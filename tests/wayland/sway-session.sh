@@ -9,7 +9,9 @@
 #   move each end it with exit code 0; S puts the frame on the clipboard and ends nothing;
 # - swayidle's timeout starts it;
 # - it covers a panel's reserved strip too, and asks the compositor for that (an exclusive zone of
-#   -1) and for the keyboard for itself alone, as its protocol log shows;
+#   -1) and for the keyboard for itself alone, as its protocol log shows; it hides the pointer;
+# - swaylock, started by hand or by README's swayidle recipe, ends it, shows, and keeps every key
+#   from the session's programs; a saver started under it ends at once with exit code 3;
 # - preview mode refuses a handle, and the dialog opens as an ordinary window.
 set -euo pipefail
 here=$(dirname "$0")
@@ -17,10 +19,12 @@ source "$here/checks.sh"
 source "$here/hacksession.sh"
 source "$here/headless-sway.sh"
 
-sway= keyboard= pointer= saver= other= idle= nested= nested_keyboard= panel=
+sway= keyboard= pointer= saver= other= idle= lock= nested= nested_keyboard= panel=
+# lock_pids: the swaylocks that run as this user.
+lock_pids() { pgrep -u "$(id -u)" -x swaylock || true; }
 cleanup() {
     local status=$? pid
-    for pid in $idle $saver $nested_keyboard $nested $panel $other $pointer $keyboard $sway; do kill "$pid" 2>/dev/null || true; done
+    for pid in $idle $lock $(lock_pids) $saver $nested_keyboard $nested $panel $other $pointer $keyboard $sway; do kill "$pid" 2>/dev/null || true; done
     if [ "$status" -ne 0 ]; then
         echo "--- sway's output:" >&2
         tail -n 30 "$HOME/sway.log" >&2 || true
@@ -148,7 +152,7 @@ virtual-pointer moves 1
 ends_with_zero "the twelfth pointer move"
 
 # swayidle's timeout starts it, as README tells users to set it up.
-swayidle -w timeout 1 'Lumbo3 /s 2>"$HOME/saver.err"' >/dev/null 2>&1 &
+swayidle -w timeout 1 'Lumbo3 /s 2>"$HOME/saver.err" &' >/dev/null 2>&1 &
 idle=$!
 find_saver() {
     saver=$(pgrep -u "$(id -u)" -x Lumbo3 | head -n 1)
@@ -249,6 +253,24 @@ covers=$(grep -c 'zwlr_layer_shell_v1@[0-9]*\.get_layer_surface(' "$HOME/saver.e
     || fail "the saver's covers asked for the keyboard: $(asked set_keyboard_interactivity)"
 echo "the saver covered the panel's strip on $panel_on; its $covers covers asked for an" \
     "exclusive zone of -1 and the keyboard to themselves"
+# The pointer is hidden over the covers: each time it comes over one (wl_pointer.enter), the last
+# cursor the saver sets for that entry is the empty one (set_cursor with no surface).
+cursor_hidden_after_each_entry() {
+    local entries serial last
+    entries=$(grep -oE 'wl_pointer@[0-9]+\.enter\([0-9]+' "$HOME/saver.err" | sed 's/.*(//')
+    [ -n "$entries" ] || return 1
+    for serial in $entries; do
+        last=$(grep -oE "wl_pointer@[0-9]+\.set_cursor\($serial, [^,]*" "$HOME/saver.err" \
+            | tail -n 1)
+        [[ $last == *", nil" ]] || return 1
+    done
+}
+virtual-pointer moves 1
+poll 5 cursor_hidden_after_each_entry \
+    || fail "the saver did not set the empty cursor each time the pointer came over a cover:" \
+        "$(grep -E 'wl_pointer@[0-9]+\.(enter|leave)|set_cursor' "$HOME/saver.err" | tail -n 6)"
+echo "the saver set the empty cursor on each of the pointer's" \
+    "$(grep -cE 'wl_pointer@[0-9]+\.enter\(' "$HOME/saver.err") entries over a cover"
 commits() { grep -c 'wl_surface@[0-9]*\.commit()' "$HOME/saver.err" || true; }
 commits_stopped() {
     local before
@@ -274,6 +296,116 @@ kill "$saver" "$panel"
 wait "$saver" "$panel" 2>/dev/null || true
 saver= panel=
 
+# Screen locks. swaylock holds the session through the compositor's input inhibitor; the saver
+# never stands in its way: a lock that comes while the saver shows ends it, and the lock is what
+# every output shows (swaylock's white); letters typed then reach no program of the session (the
+# other program writes down every key it gets, and it got the one typed before); a saver started
+# under the lock ends within 1 s with exit code 3 and one line, having made no surface. Two ways
+# for the lock to come, a case each, with a new full-screen window of another program focused:
+#   direct   the test starts the saver, then swaylock
+#   recipe   README's swayidle command, its timeouts made short: the saver at 1 s, the lock at 15
+# find_lock: sets lock to swaylock's own process; its helper for the password, made before
+# `swaylock -f` leaves the foreground, is older.
+find_lock() {
+    lock=$(pgrep -n -u "$(id -u)" -x swaylock || true)
+    [ -n "$lock" ]
+}
+all_show_lock() {
+    local output
+    for output in $(outputs); do
+        shot "$output" "$HOME/look.ppm" || return 1
+        awk "BEGIN{exit !($(mean_light "$HOME/look.ppm") > 0.9)}" || return 1
+    done
+}
+# keys_typed: how many keys the other program has got.
+keys_typed() { wc -l <"$HOME/other.keys"; }
+# readme_recipe: README's recipe, its lines joined and its timeouts made short; fails when README
+# holds none with the saver at 300 s and the lock at 600 s.
+readme_recipe() {
+    local recipe
+    recipe=$(awk '/^    swayidle -w \\$/ { on = 1 }
+        on { line = $0; sub(/^ +/, "", line); sub(/\\$/, "", line); printf "%s", line
+             if ($0 !~ /\\$/) exit }' "$here/README.md")
+    [[ $recipe == *"timeout 300 "*"timeout 600 "* ]] \
+        || fail "README has no swayidle recipe with the saver at 300 s and the lock at 600 s"
+    recipe=${recipe/timeout 300 /timeout 1 }
+    echo "${recipe/timeout 600 /timeout 15 }"
+}
+start_lock_direct() {
+    start_saver
+    swaylock >/dev/null 2>"$HOME/lock.err" &
+    lock=$!
+    lock_started=$(now)
+}
+start_lock_recipe() {
+    local recipe
+    recipe=$(readme_recipe)
+    eval "exec $recipe" >/dev/null 2>"$HOME/saver.err" &
+    idle=$!
+    poll 20 find_saver || fail "README's swayidle recipe did not start the saver within 20 s"
+    poll 30 all_covered_and_moving \
+        || fail "the saver of README's swayidle recipe did not cover the outputs: $(looks)"
+    ! find_lock || fail "README's swayidle recipe locked before the saver showed"
+    poll 20 find_lock || fail "README's swayidle recipe did not lock while the saver showed"
+    lock_started=$(now)
+}
+QT_QPA_PLATFORM=wayland fullscreen-client >"$HOME/other.keys" 2>/dev/null &
+other=$!
+# It comes up on whatever output sway chooses, and the panel's output may keep the focus.
+shows_up() { swaymsg "[pid=$other] focus" >/dev/null 2>&1 && has_focus; }
+poll 20 shows_up || fail "the other program's new full-screen window did not get the focus"
+while read -r case; do
+    before=$(keys_typed)
+    wtype q
+    poll 5 eval '[ "$(keys_typed)" -gt "$before" ]' \
+        || fail "$case: a key typed before the saver did not reach the focused program"
+    "start_lock_$case"
+    poll 3 eval '! alive "$saver"' \
+        || fail "$case: the saver still runs $(elapsed_ms "$lock_started") ms after swaylock came"
+    echo "$case: the saver ended $(elapsed_ms "$lock_started") ms after swaylock came"
+    if [ "$case" = direct ]; then
+        status=0
+        wait "$saver" || status=$?
+        [ "$status" -eq 0 ] || fail "$case: the saver ended with $status under the lock, not 0"
+    fi
+    saver=
+    poll 10 all_show_lock || fail "$case: the outputs do not show the lock: $(looks)"
+    before=$(keys_typed)
+    wtype abc
+    sleep 1
+    [ "$(keys_typed)" -eq "$before" ] \
+        || fail "$case: letters typed under the lock reached the other program:" \
+            "$(tail -n 3 "$HOME/other.keys" | xargs)"
+    alive "$lock" || fail "$case: swaylock ended"
+
+    # Under the lock: a new saver ends at once, says why in one line, and makes no surface.
+    started=$(now) status=0
+    WAYLAND_DEBUG=client Lumbo3 /s >/dev/null 2>"$HOME/under-lock.err" || status=$?
+    took=$(elapsed_ms "$started")
+    said=$(grep -v '^\[' "$HOME/under-lock.err" || true)
+    [ "$status" -eq 3 ] || fail "$case: the saver under the lock ended with $status, not 3: $said"
+    [ "$took" -lt 1000 ] || fail "$case: the saver under the lock took $took ms to end"
+    [ "$(wc -l <<<"$said")" -eq 1 ] && [[ $said == "Lumbo3: "* ]] \
+        || fail "$case: the saver under the lock did not say one line: $said"
+    ! grep -qE 'get_layer_surface|wl_surface@[0-9]+\.attach' "$HOME/under-lock.err" \
+        || fail "$case: the saver under the lock made a surface"
+    echo "$case: under the lock a saver ended in $took ms with 3: $said"
+
+    # SIGUSR1 unlocks, as a password does. (Twice, after swaylock had been ended by SIGTERM
+    # instead, this sway later aborted on a corrupted heap.)
+    kill -USR1 "$lock"
+    [ -z "$idle" ] || { kill "$idle"; wait "$idle" 2>/dev/null || true; }
+    poll 5 eval '[ -z "$(lock_pids)" ]' || fail "$case: swaylock did not end"
+    lock= idle=
+done <<'CASES'
+direct
+recipe
+CASES
+kill "$other"
+wait "$other" 2>/dev/null || true
+other=
+
 echo "PASS: under sway the saver covered every output above a focused full-screen window, an" \
-    "added output too, and a panel's strip; a key, a click and the twelfth move ended it with 0;" \
-    "swayidle started it"
+    "added output too, and a panel's strip, with the pointer hidden; a key, a click and the" \
+    "twelfth move ended it with 0; swayidle started it; swaylock, started by hand or by README's" \
+    "recipe, ended it and held the keys, and a saver started under it ended with 3"
