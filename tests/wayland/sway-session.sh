@@ -349,12 +349,32 @@ start_lock_recipe() {
     poll 20 find_lock || fail "README's swayidle recipe did not lock while the saver showed"
     lock_started=$(now)
 }
-QT_QPA_PLATFORM=wayland fullscreen-client >"$HOME/other.keys" 2>/dev/null &
-other=$!
 # It comes up on whatever output sway chooses, and the panel's output may keep the focus.
 shows_up() { swaymsg "[pid=$other] focus" >/dev/null 2>&1 && has_focus; }
-poll 20 shows_up || fail "the other program's new full-screen window did not get the focus"
+# fresh_sway: each lock case gets a sway of its own, with the seat's keyboard and pointer and the
+# other program focused. This sway 1.7 now and then aborted on a corrupted heap
+# ("malloc_consolidate(): unaligned fastbin chunk detected") when the lock cases followed
+# everything above in one session; in a fresh sway, dozens of lock rounds never made it abort.
+fresh_sway() {
+    local pid
+    for pid in $other $pointer $keyboard $sway; do kill "$pid" 2>/dev/null || true; done
+    wait $other $pointer $keyboard $sway 2>/dev/null || true
+    rm -f "$XDG_RUNTIME_DIR"/wayland-* "$XDG_RUNTIME_DIR"/sway-ipc.*
+    start_headless_sway 480x320 || fail "sway did not start again within 20 s"
+    swaymsg create_output >/dev/null
+    poll 10 output_count_is 2 || fail "the new sway made no second output: $(outputs)"
+    wtype -s 86400000 &
+    keyboard=$!
+    virtual-pointer hold &
+    pointer=$!
+    poll 10 seat_has 2 || fail "the new sway's seat got no keyboard from wtype"
+    poll 10 seat_has 1 || fail "the new sway's seat got no pointer from virtual-pointer"
+    QT_QPA_PLATFORM=wayland fullscreen-client >"$HOME/other.keys" 2>/dev/null &
+    other=$!
+    poll 20 shows_up || fail "the other program's new full-screen window did not get the focus"
+}
 while read -r case; do
+    fresh_sway
     before=$(keys_typed)
     wtype q
     poll 5 eval '[ "$(keys_typed)" -gt "$before" ]' \
