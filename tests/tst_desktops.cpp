@@ -517,19 +517,21 @@ void TestDesktops::popupsOnOneScreen()
     const QRect screen(QPoint(0, 0), screens.at(0).size());
     other.watchWindow(saver.windows().first().toUInt());
 
-    const auto waitForRaise = [&](int timeoutMs) {
-        return waitUntil([&] { return other.takeConfigureCount() > 0; }, timeoutMs);
+    // Covered is what the screen shows: a configure of the saver's window may also come from
+    // its settling on the one screen left.
+    const auto waitForCover = [&](int timeoutMs) {
+        return waitUntil([&] { return pixelsOf(theirColour, grabDesktop(screen)) == 0; },
+                         timeoutMs);
     };
     other.createWindowAbove(QRect(200, 150, 300, 200), theirColour);
-    QVERIFY2(waitForRaise(1000), "the first popup was not covered");
+    QVERIFY2(waitForCover(1000), "the first popup was not covered");
     QThread::msleep(200);
     QElapsedTimer clock;
     clock.start();
     other.createWindowAbove(QRect(100, 100, 300, 200), theirColour);
-    QVERIFY2(waitForRaise(300),
+    QVERIFY2(waitForCover(300),
              qPrintable(
                  QStringLiteral("the second popup was not covered in %1 ms").arg(clock.elapsed())));
-    QCOMPARE(pixelsOf(theirColour, grabDesktop(screen)), 0);
     QVERIFY2(saver.isRunning(), "the saver ended");
     QVERIFY(saver.xdotool({"key", "q"}));
     QVERIFY2(saver.waitForExit(), "the saver is still running");
