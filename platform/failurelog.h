@@ -6,8 +6,8 @@
 
 // The failure log, "Lumbo2.log": written only when something fails to draw (no GL context, a
 // shader program that cannot be built), and then replaced as a whole. Where it goes is one rule
-// per platform, in the order tried; CMake picks the file that applies (failurelog_linux.cpp,
-// failurelog_win.cpp). The log goes to the first place that takes it.
+// per platform, in the order tried; CMake picks the system's file that applies
+// (linux/failurelog.cpp, windows/failurelog.cpp). The log goes to the first place that takes it.
 //
 // - Linux: beside the executable, unless the program is installed under /usr, where nobody should
 //   write beside it and where a file left behind would outlive the package. An installed program

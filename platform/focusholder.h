@@ -8,8 +8,8 @@ class QWindow;
 // Who holds the keyboard focus of the desktop, as the system says it now: what decides whether a
 // saver window that lost the focus lost it to another program. Where the platform lets a window
 // take the focus itself (X11, for a window that bypasses the window manager), the saver keeps
-// the keys that way, and hears at once of each loss. One implementation per platform; CMake
-// picks the file.
+// the keys that way, and hears at once of each loss. Each window system answers through an object
+// of its family (platform.h).
 namespace FocusHolder {
 
 enum class Holder {
@@ -45,5 +45,18 @@ enum class Loss {
 // to another of its windows, for as long as `owner` lives. Where canTake() is false it never
 // calls.
 void watchLosses(QObject *owner, std::function<void(Loss)> lost);
+
+// What a family answers; as given here where a client is neither told who holds the focus nor
+// can take it, as on Wayland, where the compositor alone decides: a holder that cannot be told
+// apart from another program counts as one.
+class Answers
+{
+public:
+    virtual ~Answers() = default;
+    virtual Holder keyboardFocus() { return Holder::AnotherProgram; }
+    virtual bool canTake() { return false; }
+    virtual void take(QWindow *) { }
+    virtual void watchLosses(QObject *, std::function<void(Loss)>) { }
+};
 
 } // namespace FocusHolder

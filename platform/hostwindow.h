@@ -3,8 +3,9 @@
 #include <cstdint>
 
 // What preview and configuration mode need to know of a foreign window, the screen-saver host's,
-// given by its native handle. One implementation per platform; CMake picks the file. Plain C++ on
-// purpose, so that the Windows file also builds and runs in its own checks without Qt.
+// given by its native handle. Each window system answers through an object of its family
+// (platform.h). Plain C++ on purpose, so that the Windows file also builds and runs in its own
+// checks without Qt.
 namespace HostWindow {
 
 struct Size
@@ -75,5 +76,23 @@ bool isShown(std::int64_t host);
 // draws into a window whose top-level window belongs to another, whether through GL or GDI, so
 // that a preview adopted into the host stays invisible there.
 bool showsAdoptedWindows();
+
+// What a family answers; as given here where no handle names a window, as on Wayland, where a
+// client can neither look a window up by a number nor draw into another program's.
+class Answers
+{
+public:
+    virtual ~Answers() = default;
+    virtual bool adopt(std::int64_t, std::int64_t) { return false; }
+    virtual Size clientSize(std::int64_t) { return {}; }
+    virtual bool exists(std::int64_t) { return false; }
+    virtual bool isRootWindow(std::int64_t) { return false; }
+    virtual bool setOwner(std::int64_t, std::int64_t) { return false; }
+    virtual void keepOver(std::int64_t, std::int64_t, KeptOver &) { }
+    virtual Rect frame(std::int64_t) { return {}; }
+    virtual Rect clientArea(std::int64_t) { return {}; }
+    virtual bool isShown(std::int64_t) { return false; }
+    virtual bool showsAdoptedWindows() { return false; }
+};
 
 } // namespace HostWindow

@@ -8,8 +8,9 @@
 // What the system's limits on the process (ulimit, setrlimit) still leave it. A GL driver that
 // meets a limit while it loads says something else ("cannot open shared object file" for a
 // library it could not map), or crashes: the program looks at the limits itself, to keep within
-// them and to name them. One implementation per platform; CMake picks the file. Where the
-// platform knows no such limits, none ever leaves too little.
+// them and to name them. One implementation per system (linux/, windows/), which CMake picks: a
+// build runs on one system only, and the limits are asked before any window system starts. Where
+// the platform knows no such limits, none ever leaves too little.
 namespace ResourceLimits {
 
 // The address space that the process may still map under its limit (ulimit -v); none when it

@@ -9,7 +9,8 @@ class QObject;
 // pointer itself (it keeps it on a screen that is on), and the window under it gets mouse moves
 // that nobody made; a window shown under the pointer may get some too. Every move a person makes
 // counts, whatever the device: a mouse, a tablet, or the absolute motion that remote-desktop
-// servers and software KVM switches fake. One implementation per platform; CMake picks the file.
+// servers and software KVM switches fake. Each window system answers through an object of its
+// family (platform.h).
 namespace UserMotion {
 
 // Starts following what the system reports about its own moves. Call from the UI thread once the
@@ -22,5 +23,19 @@ void follow();
 // to the window system, a few milliseconds; elsewhere at once. Nothing is called once `context`
 // is gone. Verdicts come in the order of the moves.
 void whenMadeByUser(const QMouseEvent &move, QObject *context, std::function<void()> byUser);
+
+// What a family answers; as given here where the system sends a client no motion of its own
+// making, as a Wayland compositor does, not even when the outputs change: every move is the
+// user's.
+class Answers
+{
+public:
+    virtual ~Answers() = default;
+    virtual void follow() { }
+    virtual void whenMadeByUser(const QMouseEvent &, QObject *, std::function<void()> byUser)
+    {
+        byUser();
+    }
+};
 
 } // namespace UserMotion

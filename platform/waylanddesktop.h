@@ -5,8 +5,9 @@
 class QScreen;
 class QWindow;
 
-// The program on a Wayland desktop (sway and other wlroots compositors, KDE Plasma, GNOME). One
-// implementation per platform; CMake picks the file (Windows has no Wayland).
+// The program on a Wayland desktop (sway and other wlroots compositors, KDE Plasma, GNOME). The
+// start is chosen before the application object exists; the rest is answered by the Wayland family
+// (platform.h), and as given here by every other.
 namespace WaylandDesktop {
 
 // What the program wants of the desktop, decided from its command line and environment before
@@ -46,5 +47,16 @@ void makeOverlay(QWindow *window, QScreen *screen);
 // tells the compositor a window's cursor only when it changes while the pointer is over it, so
 // the compositor's arrow would stay. Does nothing off Wayland.
 void keepPointerHidden(QWindow *window);
+
+// What a family answers; as given here off Wayland.
+class Answers
+{
+public:
+    virtual ~Answers() = default;
+    virtual bool isActive() { return false; }
+    virtual bool coversOnOverlay() { return false; }
+    virtual void makeOverlay(QWindow *, QScreen *) { }
+    virtual void keepPointerHidden(QWindow *) { }
+};
 
 } // namespace WaylandDesktop

@@ -5,13 +5,12 @@
 class QObject;
 
 // Whether a screen lock holds a Wayland session. The saver never stands in a lock's way: it does
-// not show while one holds the session, and it ends once one takes it. One implementation per
-// platform; CMake picks the file (Windows has no Wayland). Only while the program runs on Qt's
-// Wayland platform is anything asked; elsewhere nothing holds the session as far as this says.
+// not show while one holds the session, and it ends once one takes it. Only the Wayland family asks
+// (platform.h); for every other nothing holds the session as far as this says.
 //
 // What tells: on wlroots compositors (sway 1.7) a lock takes the compositor's one input
 // inhibitor, and asking for it on a connection of our own fails while a lock holds it. An
-// inhibitor that is granted instead is given back in the same breath (see waylandlock_linux.cpp),
+// inhibitor that is granted instead is given back in the same breath (see wayland/waylandlock.cpp),
 // so that a lock starting at that moment never finds it taken. Compositors with the session-lock
 // protocol instead take the keyboard from every other surface and stop drawing them while locked:
 // the saver then ends by the focus rule (SaverWindows) and holds its frames (OutOfSightHold).
@@ -25,5 +24,14 @@ bool holdsSession();
 // program's windows (a lock takes it), and calls `onLock` once, at the first look that finds a
 // lock holding the session.
 void watch(QObject *owner, std::function<void()> onLock);
+
+// What a family answers; as given here off Wayland.
+class Answers
+{
+public:
+    virtual ~Answers() = default;
+    virtual bool holdsSession() { return false; }
+    virtual void watch(QObject *, std::function<void()>) { }
+};
 
 } // namespace WaylandLock

@@ -7,8 +7,8 @@
 // caption, whose client area is smaller than the window. The adopted window stands in for the
 // saver's own: a top-level popup that belongs to no one until it is adopted.
 
-#include "hostwindow.h"
 #include "probechecks.h"
+#include "windowshostwindow.h"
 
 #include <windows.h>
 
@@ -17,6 +17,9 @@
 #include <string>
 
 namespace {
+
+// The layer as the saver's Windows family hands it out.
+Windows::HostWindowAnswers layer;
 
 // The host hands its handle over as decimal text; the layer gets what that text reads as.
 std::int64_t handleOf(HWND window)
@@ -101,8 +104,8 @@ std::int64_t checkHost(const HostCase &host)
     const std::int64_t hostHandle = handleOf(hostWindow);
     const std::int64_t saverHandle = handleOf(saver);
 
-    check(HostWindow::exists(hostHandle), name + ": exists() is true for the live host");
-    const HostWindow::Size size = HostWindow::clientSize(hostHandle);
+    check(layer.exists(hostHandle), name + ": exists() is true for the live host");
+    const HostWindow::Size size = layer.clientSize(hostHandle);
     check(size.width == host.width && size.height == host.height,
           name + ": clientSize() is " + sizeText(size) + ", created " + std::to_string(host.width)
               + "x" + std::to_string(host.height));
@@ -111,7 +114,7 @@ std::int64_t checkHost(const HostCase &host)
     RECT onScreen{};
     GetClientRect(hostWindow, &onScreen);
     MapWindowPoints(hostWindow, nullptr, reinterpret_cast<POINT *>(&onScreen), 2);
-    const HostWindow::Rect area = HostWindow::clientArea(hostHandle);
+    const HostWindow::Rect area = layer.clientArea(hostHandle);
     check(area.x == onScreen.left && area.y == onScreen.top && area.width == host.width
               && area.height == host.height,
           name + ": clientArea() is " + std::to_string(area.width) + "x"
@@ -119,41 +122,41 @@ std::int64_t checkHost(const HostCase &host)
               + std::to_string(area.y) + ", the client area on the screen is at "
               + std::to_string(onScreen.left) + "," + std::to_string(onScreen.top));
     const HWND topLevel = GetAncestor(hostWindow, GA_ROOT);
-    check(HostWindow::isShown(hostHandle), name + ": isShown() is true for the shown host");
+    check(layer.isShown(hostHandle), name + ": isShown() is true for the shown host");
     ShowWindow(topLevel, SW_MINIMIZE);
     pumpMessages();
-    const bool shownMinimised = HostWindow::isShown(hostHandle);
+    const bool shownMinimised = layer.isShown(hostHandle);
     ShowWindow(topLevel, SW_RESTORE);
     ShowWindow(hostWindow, SW_HIDE);
     pumpMessages();
-    const bool shownHidden = HostWindow::isShown(hostHandle);
+    const bool shownHidden = layer.isShown(hostHandle);
     ShowWindow(hostWindow, SW_SHOW);
     pumpMessages();
-    check(!shownMinimised && !shownHidden && HostWindow::isShown(hostHandle),
+    check(!shownMinimised && !shownHidden && layer.isShown(hostHandle),
           name
               + ": isShown() is false while the host's top-level window is minimised and while "
                 "the host is hidden, true again once both are back");
     HWND over = createWindow(WS_POPUP, nullptr, 64, 48);
-    check(HostWindow::setOwner(handleOf(over), hostHandle)
+    check(layer.setOwner(handleOf(over), hostHandle)
               && GetWindow(over, GW_OWNER) == GetAncestor(hostWindow, GA_ROOT),
           name + ": setOwner() makes the window that holds the host the owner");
     DestroyWindow(over);
 
-    check(HostWindow::adopt(saverHandle, hostHandle), name + ": adopt() reports success");
+    check(layer.adopt(saverHandle, hostHandle), name + ": adopt() reports success");
     pumpMessages();
     check(GetAncestor(saver, GA_PARENT) == hostWindow,
           name + ": adopt() makes the saver's window a child of the host");
     const LONG_PTR style = GetWindowLongPtrW(saver, GWL_STYLE);
     check((style & WS_CHILD) && !(style & WS_POPUP),
           name + ": the adopted window has the child style, not the pop-up style");
-    check(HostWindow::clientSize(hostHandle).width == host.width
-              && HostWindow::clientSize(hostHandle).height == host.height,
+    check(layer.clientSize(hostHandle).width == host.width
+              && layer.clientSize(hostHandle).height == host.height,
           name + ": adopting leaves the host's client size as it was");
 
     DestroyWindow(hostWindow);
     pumpMessages();
-    check(!HostWindow::exists(hostHandle), name + ": exists() is false once the host is destroyed");
-    const HostWindow::Size gone = HostWindow::clientSize(hostHandle);
+    check(!layer.exists(hostHandle), name + ": exists() is false once the host is destroyed");
+    const HostWindow::Size gone = layer.clientSize(hostHandle);
     check(gone.width == 0 && gone.height == 0,
           name + ": clientSize() of the destroyed host is empty (" + sizeText(gone) + ")");
 
@@ -215,9 +218,9 @@ void checkKeptOver(const OverCase &test)
         SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     pumpMessages();
-    check(HostWindow::setOwner(handleOf(window), handleOf(host)), "the page owns the window");
+    check(layer.setOwner(handleOf(window), handleOf(host)), "the page owns the window");
     HostWindow::KeptOver kept;
-    HostWindow::keepOver(handleOf(window), handleOf(host), kept);
+    layer.keepOver(handleOf(window), handleOf(host), kept);
     pumpMessages();
 
     check(GetWindow(page, GW_HWNDPREV) == window,
@@ -245,7 +248,7 @@ void checkKeptOver(const OverCase &test)
                   + ", what shows of the host: " + rectText(wanted));
     }
     // Nothing changed: asked again, it leaves all as it is.
-    HostWindow::keepOver(handleOf(window), handleOf(host), kept);
+    layer.keepOver(handleOf(window), handleOf(host), kept);
     RECT again{};
     check(GetWindowRgnBox(window, &again) == kind && EqualRect(&again, &box)
               && GetWindow(page, GW_HWNDPREV) == window,
@@ -279,7 +282,7 @@ int main()
     // The probe knows what it runs on: wine says so through its system library.
     const bool underWine
         = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-    check(HostWindow::showsAdoptedWindows() != underWine,
+    check(layer.showsAdoptedWindows() != underWine,
           std::string("showsAdoptedWindows() is ")
               + (underWine ? "false under wine" : "true on Windows"));
 
@@ -292,16 +295,16 @@ int main()
     }
 
     std::printf("-- handles that name no window\n");
-    check(!HostWindow::exists(0), "exists(0) is false");
-    const HostWindow::Size none = HostWindow::clientSize(0);
+    check(!layer.exists(0), "exists(0) is false");
+    const HostWindow::Size none = layer.clientSize(0);
     check(none.width == 0 && none.height == 0, "clientSize(0) is empty (" + sizeText(none) + ")");
-    const HostWindow::Rect noArea = HostWindow::clientArea(0);
+    const HostWindow::Rect noArea = layer.clientArea(0);
     check(noArea.width == 0 && noArea.height == 0, "clientArea(0) is empty");
     // The value an unreadable or stale command line could carry: never a window here.
-    check(!HostWindow::exists(0x7ffffff0), "exists() is false for a made-up handle");
-    check(!HostWindow::exists(-1), "exists(-1) is false");
+    check(!layer.exists(0x7ffffff0), "exists() is false for a made-up handle");
+    check(!layer.exists(-1), "exists(-1) is false");
     HWND orphan = createWindow(WS_POPUP, nullptr, 64, 48);
-    check(!HostWindow::adopt(handleOf(orphan), staleHost),
+    check(!layer.adopt(handleOf(orphan), staleHost),
           "adopt() into a destroyed host reports failure");
     pumpMessages();
     check(IsWindow(orphan) && GetAncestor(orphan, GA_PARENT) == GetDesktopWindow(),
@@ -311,7 +314,7 @@ int main()
     // A host that exists but that the system refuses as a parent: a child of the very window
     // to be adopted, which would make a loop.
     HWND inner = createWindow(WS_CHILD | WS_VISIBLE, orphan, 16, 12);
-    check(inner && !HostWindow::adopt(handleOf(orphan), handleOf(inner)),
+    check(inner && !layer.adopt(handleOf(orphan), handleOf(inner)),
           "adopt() reports failure when SetParent refuses a live host");
     pumpMessages();
     check(GetAncestor(orphan, GA_PARENT) == GetDesktopWindow()
