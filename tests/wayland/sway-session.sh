@@ -413,7 +413,9 @@ while read -r case; do
 
     # SIGUSR1 unlocks, as a password does. (Twice, after swaylock had been ended by SIGTERM
     # instead, this sway later aborted on a corrupted heap.)
-    kill -USR1 "$lock"
+    # Every swaylock of the user's: the one found may have been `swaylock -f` before it left
+    # the foreground, whose lock then goes on in its child.
+    kill -USR1 $(lock_pids) 2>/dev/null || true
     [ -z "$idle" ] || { kill "$idle"; wait "$idle" 2>/dev/null || true; }
     poll 5 eval '[ -z "$(lock_pids)" ]' || fail "$case: swaylock did not end"
     lock= idle=
