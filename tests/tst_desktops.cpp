@@ -1,8 +1,10 @@
 #include "otherclient.h"
 #include "processend.h"
+#include "refusedstart.h"
 #include "runtool.h"
 #include "saverdriver.h"
 #include "screengrab.h"
+#include "waituntil.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -43,18 +45,6 @@ double shareUnchanged(const QImage &before, const QImage &after, const QRect &ar
             same += before.pixel(x, y) == after.pixel(x, y);
     }
     return double(same) / (area.width() * area.height());
-}
-
-// Polls `ready` every 50 ms until it holds or the time is up.
-template<typename Ready> bool waitUntil(Ready ready, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!ready()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
 }
 
 // A user's desktop session on the test's display, made of Debian's own programs: a message bus,
@@ -481,22 +471,8 @@ void TestDesktops::keyboardHeldElsewhere()
     QVERIFY(other.grabKeyboard(menu));
     other.watchDesktop();
 
-    QProcess saver;
-    QElapsedTimer clock;
-    clock.start();
-    saver.start(LUMBO_EXECUTABLE, {"/s"});
-    QVERIFY(saver.waitForFinished(10000));
-    const qint64 tookMs = clock.elapsed();
-    QCOMPARE(howEnded(saver), endedWith(3));
-    QVERIFY2(tookMs < 1000, qPrintable(QStringLiteral("it took %1 ms").arg(tookMs)));
-    QByteArrayList said;
-    for (const QByteArray &line : saver.readAllStandardError().split('\n')) {
-        if (line.startsWith("Lumbo3:"))
-            said.append(line);
-    }
-    QCOMPARE(said.size(), 1);
-    QVERIFY2(said.first().startsWith("Lumbo3: another program holds the keyboard"),
-             said.first().constData());
+    const QString problem = refusedStartProblem("Lumbo3: another program holds the keyboard");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(other.takeMappedOnDesktop().size(), 0);
     // Asking left the keyboard where it was.
     other.ungrabKeyboard();

@@ -1,8 +1,10 @@
 #include "otherclient.h"
 #include "processend.h"
+#include "refusedstart.h"
 #include "runtool.h"
 #include "saverdriver.h"
 #include "screenlocks.h"
+#include "waituntil.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -13,18 +15,6 @@
 #include <memory>
 
 namespace {
-
-// Polls `ready` every 20 ms until it holds or the time is up.
-template<typename Ready> bool waitUntil(Ready ready, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!ready()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 enum class Order { SaverFirst, LockFirst };
 
@@ -146,22 +136,8 @@ void TestLockers::lockAndSaver()
                      },
                      10000),
                  "the lock goes on mapping windows");
-        QProcess saver;
-        QElapsedTimer clock;
-        clock.start();
-        saver.start(LUMBO_EXECUTABLE, {"/s"});
-        QVERIFY(saver.waitForFinished(10000));
-        const qint64 tookMs = clock.elapsed();
-        QCOMPARE(howEnded(saver), endedWith(3));
-        QVERIFY2(tookMs < 1000, qPrintable(QStringLiteral("it took %1 ms").arg(tookMs)));
-        QByteArrayList said;
-        for (const QByteArray &line : saver.readAllStandardError().split('\n')) {
-            if (line.startsWith("Lumbo3:"))
-                said.append(line);
-        }
-        QCOMPARE(said.size(), 1);
-        QVERIFY2(said.first().startsWith("Lumbo3: another program holds the keyboard"),
-                 said.first().constData());
+        const QString problem = refusedStartProblem("Lumbo3: another program holds the keyboard");
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         // Nothing of the saver's was ever mapped.
         QCOMPARE(other->takeMappedOnDesktop().size(), 0);
     }

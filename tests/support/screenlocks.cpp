@@ -1,6 +1,7 @@
 #include "screenlocks.h"
 
 #include "runtool.h"
+#include "waituntil.h"
 #include "xcbreply.h"
 
 #include <QDeadlineTimer>
@@ -31,17 +32,6 @@ const QMap<QString, Locker> lockers = {
 
 const char xscreensaverSettings[] = "mode: blank\nlock: True\nlockTimeout: 0:00:00\n"
                                     "timeout: 1:00:00\nsplash: False\nfade: False\nunfade: False\n";
-
-template<typename Ready> bool waitUntil(Ready ready, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!ready()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 // Runs a command to its end: whether it ended with exit code 0.
 bool succeeds(const QStringList &command, const QByteArray &input = {})
