@@ -326,7 +326,8 @@ void TestDesktops::aboveTheDesktop()
 
     // When the window manager hands the focus back to the terminal, the saver takes it back at
     // once, and what the user types then goes to the saver.
-    QVERIFY(saver.xdotool({"windowfocus", "--sync", terminal}));
+    // Without --sync: the saver may take the focus back before xdotool would see it given.
+    QVERIFY(saver.xdotool({"windowfocus", terminal}));
     QByteArray focus;
     QVERIFY2(waitUntil(
                  [&] {
@@ -451,7 +452,8 @@ void TestDesktops::holdFollowsTheWindows()
     OtherClient other;
     QVERIFY(other.isOpen());
     const xcb_window_t otherWindow = other.createWindow(QRect(900, 100, 200, 100));
-    QVERIFY(saver.xdotool({"windowfocus", "--sync", QString::number(otherWindow)}));
+    // Without --sync: the saver may take the focus back before xdotool would see it given.
+    QVERIFY(saver.xdotool({"windowfocus", QString::number(otherWindow)}));
     // Longer than the saver would wait before ending for the focus, were it relying on it.
     QTest::qWait(2000);
     QVERIFY2(saver.isRunning(), "the focus going to another program ended the saver");

@@ -249,8 +249,9 @@ void TestTwoScreens::followsScreens_data()
     QTest::newRow("first's mode changed, click on it") << 2 << clickAt(630, 470);
     QTest::newRow("first's mode changed, click on the second") << 2 << clickAt(810, 10);
     QTest::newRow("second switched off, click on the first") << 3 << clickAt(320, 240);
-    QTest::newRow("second switched off, a key while another client has the focus")
-        << 3 << Inputs{{"windowfocus", "--sync", "other"}, {"key", "a"}};
+    // The saver takes the focus back from the other client, then the key reaches it.
+    QTest::newRow("second switched off, a key after another client took the focus")
+        << 3 << Inputs{{"windowfocus", "other"}, {"sleep", "0.5"}, {"key", "a"}};
     QTest::newRow("first grown, click on its new part") << 4 << clickAt(1000, 560);
 }
 
