@@ -71,6 +71,18 @@ QString startServer(QProcess &server)
     return QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
 }
 
+// The program's environment on that server, as X11 and nothing else: a desktop session has a
+// runtime folder, without which Qt adds a line of its own.
+QProcessEnvironment onServer(const QString &display, const QString &runtimeDir)
+{
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.remove("WAYLAND_DISPLAY");
+    variables.insert("QT_QPA_PLATFORM", "xcb");
+    variables.insert("DISPLAY", display);
+    variables.insert("XDG_RUNTIME_DIR", runtimeDir);
+    return variables;
+}
+
 } // namespace
 
 using Variables = QMap<QString, QString>; // an empty value removes the variable
@@ -211,11 +223,7 @@ void TestNoDisplay::displayGoesAway()
         QSKIP("needs Xvfb");
 
     QTemporaryDir runtimeDir;
-    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-    variables.remove("WAYLAND_DISPLAY");
-    variables.insert("QT_QPA_PLATFORM", "xcb");
-    variables.insert("DISPLAY", display);
-    variables.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+    QProcessEnvironment variables = onServer(display, runtimeDir.path());
     if (!withGl)
         variables.insert("QT_XCB_GL_INTEGRATION", "none");
     QProcess program;
@@ -286,11 +294,7 @@ void TestNoDisplay::outsideTextShownCut()
     if (display.isEmpty())
         QSKIP("needs Xvfb");
     QTemporaryDir runtimeDir;
-    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-    variables.remove("WAYLAND_DISPLAY");
-    variables.insert("QT_QPA_PLATFORM", "xcb");
-    variables.insert("DISPLAY", display);
-    variables.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+    QProcessEnvironment variables = onServer(display, runtimeDir.path());
     QProcess lumbo;
     lumbo.setProcessEnvironment(variables);
     lumbo.start(program, arguments);
