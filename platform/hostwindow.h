@@ -25,6 +25,9 @@ struct Rect
 // Makes the native window `child` a child of `host`; the child then draws inside the host's
 // client area, positioned relative to it. False when the host refuses it (a window that cannot
 // have children, one that has gone): the child is then left as it was, outside the host.
+// Adopted, the child goes with the host, at any moment: where a frame drawn into it then could
+// go wrong in the GL driver (X11), that frame ends the process with exit code 0 instead, the
+// host's going being the preview's normal ending.
 bool adopt(std::int64_t child, std::int64_t host);
 
 // The size of the host's client area in pixels; an empty size when it cannot be read.

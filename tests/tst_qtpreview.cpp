@@ -354,7 +354,8 @@ void TestQtPreview::hostGoesEarly()
 
     QVERIFY(preview.waitForFinished(exitTimeoutMs));
     const QByteArray errors = preview.readAllStandardError();
-    QVERIFY2(howEnded(preview) == endedWith(0), errors.constData());
+    QVERIFY2(howEnded(preview) == endedWith(0),
+             qPrintable(howEnded(preview) + QLatin1String(": ") + QString::fromLocal8Bit(errors)));
     // Qt may also warn of requests on its window that went with the host.
     QVERIFY2(!errors.contains("refused"), errors.constData());
     if (errors.contains(QString("\"%1\"").arg(host).toLatin1()))

@@ -1,3 +1,4 @@
+#include "adoptedwindowloss.h"
 #include "x11family.h"
 #include "xcbsupport.h"
 
@@ -28,7 +29,10 @@ bool HostWindowAnswers::adopt(std::int64_t child, std::int64_t host)
     // Checked, so that an error comes back here instead of being printed by Qt's event reader:
     // BadWindow for a host that has just gone, BadMatch for one that cannot have a drawing child
     // (an InputOnly window). Waiting for the check also flushes the request.
-    return succeeded(conn, xcb_reparent_window_checked(conn, childWindow, hostWindow, 0, 0));
+    if (!succeeded(conn, xcb_reparent_window_checked(conn, childWindow, hostWindow, 0, 0)))
+        return false;
+    endWhenAdoptedWindowGoes(childWindow);
+    return true;
 }
 
 Size HostWindowAnswers::clientSize(std::int64_t host)
