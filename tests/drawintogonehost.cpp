@@ -77,7 +77,8 @@ int main(int argc, char *argv[])
     hostSide.destroy(host);
     drawFrame(context, window);
     drawFrame(context, window);
-    std::fprintf(stderr, "draw-into-gone-host: the program drew on into a window that went with "
-                         "its host\n");
+    std::fprintf(stderr,
+                 "draw-into-gone-host: the program drew on into a window that went with "
+                 "its host\n");
     return 1;
 }
