@@ -18,8 +18,7 @@ bool WinePrefix::create(QString *error)
     // The server stays between the runs of the test, and goes by itself 30 s after the last one
     // even if the test is killed. Started first: it is the prefix's only server.
     return run(QStringLiteral("wineserver"), {QStringLiteral("-p30")}, 30000, nullptr, error)
-        && run(QStringLiteral("wineboot"), {QStringLiteral("--init")}, 300000, nullptr, error)
-        && leaveWindowsUnmanaged(error);
+        && boot({QStringLiteral("--init")}, error) && leaveWindowsUnmanaged(error);
 }
 
 bool WinePrefix::restart(QString *error)
@@ -27,7 +26,17 @@ bool WinePrefix::restart(QString *error)
     return run(QStringLiteral("wineserver"), {QStringLiteral("-k")}, 30000, nullptr, error)
         && run(QStringLiteral("wineserver"), {QStringLiteral("-w")}, 30000, nullptr, error)
         && run(QStringLiteral("wineserver"), {QStringLiteral("-p30")}, 30000, nullptr, error)
-        && run(QStringLiteral("wineboot"), {}, 300000, nullptr, error);
+        && boot({}, error);
+}
+
+// Wine's boot says nothing of why it failed while its messages are off: its errors are let
+// through, for the failure's text.
+bool WinePrefix::boot(const QStringList &arguments, QString *error) const
+{
+    QProcessEnvironment withErrors = environment;
+    withErrors.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("err+all"));
+    return runIn(withErrors, QStringLiteral("wineboot"), arguments, 300000, nullptr, error,
+                 nullptr);
 }
 
 // Windows has no X window manager. Wine hands a full-screen window to one all the same and, on a
@@ -68,8 +77,15 @@ void WinePrefix::start(QProcess &process, const QString &program,
 bool WinePrefix::run(const QString &program, const QStringList &arguments, int timeoutMs,
                      int *exitCode, QString *error, QByteArray *output) const
 {
+    return runIn(environment, program, arguments, timeoutMs, exitCode, error, output);
+}
+
+bool WinePrefix::runIn(const QProcessEnvironment &runEnvironment, const QString &program,
+                       const QStringList &arguments, int timeoutMs, int *exitCode, QString *error,
+                       QByteArray *output) const
+{
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(runEnvironment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     if (!process.waitForFinished(timeoutMs)) {
@@ -85,8 +101,11 @@ bool WinePrefix::run(const QString &program, const QStringList &arguments, int t
         return process.exitStatus() == QProcess::NormalExit;
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        *error = QStringLiteral("%1 %2 failed: %3")
-                     .arg(program, arguments.join(QLatin1Char(' ')),
+        const QString ending = process.exitStatus() == QProcess::NormalExit
+            ? QStringLiteral("exit code %1").arg(process.exitCode())
+            : QStringLiteral("crashed");
+        *error = QStringLiteral("%1 %2 failed (%3): %4")
+                     .arg(program, arguments.join(QLatin1Char(' ')), ending,
                           QString::fromLocal8Bit(process.readAll()));
         return false;
     }

@@ -37,7 +37,11 @@ public:
                     QByteArray *output, QString *error) const;
 
 private:
+    bool boot(const QStringList &arguments, QString *error) const;
     bool leaveWindowsUnmanaged(QString *error);
+    bool runIn(const QProcessEnvironment &runEnvironment, const QString &program,
+               const QStringList &arguments, int timeoutMs, int *exitCode, QString *error,
+               QByteArray *output) const;
 
     QTemporaryDir directory;
     QProcessEnvironment environment;
