@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 namespace X11 {
 
@@ -27,8 +28,9 @@ int onError(Display *display, XErrorEvent *error)
 void endWhenAdoptedWindowGoes(xcb_window_t window)
 {
     adoptedWindow.store(window);
-    if (toolkitHandler == nullptr)
-        toolkitHandler = XSetErrorHandler(&onError);
+    // Once: a second installation would take our own handler for the toolkit's.
+    static std::once_flag installed;
+    std::call_once(installed, [] { toolkitHandler = XSetErrorHandler(&onError); });
 }
 
 } // namespace X11
