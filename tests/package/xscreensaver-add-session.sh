@@ -149,7 +149,8 @@ cleanup() {
     exit "$status"
 }
 trap cleanup EXIT
-xscreensaver -no-splash >"$HOME/xscreensaver.log" 2>&1 &
+# -verbose: the daemon says when it kills the hack, which check_sigterm_end times.
+xscreensaver -no-splash -verbose >"$HOME/xscreensaver.log" 2>&1 &
 daemon=$!
 poll 20 eval 'xscreensaver-command -time >/dev/null 2>&1' \
     || fail "XScreenSaver did not answer within 20 s"
@@ -172,6 +173,6 @@ check_hack_draws XScreenSaver "$program"
 brightest=$(import -silent -window root -colorspace gray -format '%[fx:maxima]' info:)
 awk -v b="$brightest" 'BEGIN { exit !(b > 0.5) }' \
     || fail "the screen is black where Lumbo3 draws (brightest grey $brightest)"
-check_hack_ends XScreenSaver xscreensaver-command -deactivate
+check_sigterm_end "$HOME/xscreensaver.log"
 echo "PASS: lumbo3-xscreensaver-add kept every setting in ${#cases[@]} cases, and for a new" \
     "user told the running XScreenSaver, whose entry $number ran the installed Lumbo3, drawing"
