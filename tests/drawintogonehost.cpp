@@ -11,8 +11,8 @@
 
 #include "hostwindow.h"
 #include "otherclient.h"
+#include "waituntil.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -28,13 +28,15 @@ int setUpFailed(const char *what)
     return 2;
 }
 
+// Qt hears of the exposure through its events, which nothing else reads here.
 bool waitUntilExposed(const QWindow &window)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!window.isExposed() && clock.elapsed() < 10000)
-        QGuiApplication::processEvents(QEventLoop::AllEvents, 50);
-    return window.isExposed();
+    return waitUntil(
+        [&window] {
+            QGuiApplication::processEvents();
+            return window.isExposed();
+        },
+        10000);
 }
 
 void drawFrame(QOpenGLContext &context, QWindow &window)
